@@ -1,0 +1,57 @@
+#!/usr/bin/env bash
+# Sets up, builds and then plays or tests Kolumbra on Debian or Ubuntu.
+#   ./build.sh play [ARGS...]   install what is missing, build, start the game
+#   ./build.sh test [--sanitize] install what is missing, build, run every test
+set -euo pipefail
+
+here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
+packages=(build-essential cmake pkg-config libsdl2-dev libpng-dev zlib1g-dev libstb-dev
+          console-setup-linux libgtest-dev libgmock-dev libbenchmark-dev)
+test_packages=(xvfb xauth xdotool sox)
+
+install_missing() {
+    local missing=()
+    for package in "$@"; do
+        if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed'; then
+            missing+=("$package")
+        fi
+    done
+    [ ${#missing[@]} -eq 0 ] && return 0
+    echo "Installing ${missing[*]}"
+    local sudo=()
+    [ "$(id -u)" -ne 0 ] && sudo=(sudo)
+    "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -qq
+    "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${missing[@]}"
+}
+
+build() {
+    local dir="$1"
+    shift
+    cmake -S "$here" -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
+    cmake --build "$dir" -j "$(nproc)"
+}
+
+command="${1:-}"
+shift || true
+case "$command" in
+    play)
+        install_missing "${packages[@]}"
+        build "$here/build"
+        exec "$here/build/kolumbra" "$@"
+        ;;
+    test)
+        install_missing "${packages[@]}" "${test_packages[@]}"
+        if [ "${1:-}" = "--sanitize" ]; then
+            build "$here/build-sanitize" -DKOLUMBRA_SANITIZE=ON
+            dir="$here/build-sanitize"
+        else
+            build "$here/build"
+            dir="$here/build"
+        fi
+        ctest --test-dir "$dir" --output-on-failure -j "$(nproc)"
+        ;;
+    *)
+        echo "usage: ./build.sh play [ARGS...] | ./build.sh test [--sanitize]" >&2
+        exit 2
+        ;;
+esac

@@ -1,0 +1,35 @@
+#pragma once
+
+// The shared state of the game: every procedure reads and writes these directly.
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "platform/ega.h"
+
+namespace kolumbra {
+
+// Cells 1-64 (index 0 unused): cell = 8 * (row - 1) + column, row 1 at the top.
+// 0 empty, 1 a player's stone, 5 a computer's stone.
+extern std::array<std::int16_t, 65> board;
+// Columns 1-8 (index 0 unused): 1 when the computer's random choice must not take the column.
+extern std::array<std::int16_t, 9> columnBlocked;
+
+extern std::string levelName;  // code page 437: "ANFÄNGER", "KÖNNER" or "EXPERTE"
+extern float thinkTime;
+extern float soundOn;
+extern float gamePaused;
+extern std::int16_t gameOver;
+extern std::int16_t menuNewGame;
+extern std::int16_t moveColumn;
+extern std::int16_t cursorX;
+extern std::int16_t columnChosen;
+extern std::int16_t secondsLeft;
+extern std::int16_t timeBarX;
+extern Image stoneImage;
+
+// Everything back to its value before the program starts.
+void resetState();
+
+}  // namespace kolumbra

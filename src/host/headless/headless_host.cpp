@@ -1,0 +1,174 @@
+#include "host/headless/headless_host.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <stdexcept>
+#include <utility>
+
+#include "host/png_writer.h"
+#include "platform/failure.h"
+
+namespace kolumbra {
+
+namespace {
+
+struct NamedKey {
+    std::string_view name;
+    KeyEvent key;
+};
+
+constexpr NamedKey namedKeys[] = {
+    {"Left", {Key::left, 0}},
+    {"Right", {Key::right, 0}},
+    {"Up", {Key::up, 0}},
+    {"Down", {Key::down, 0}},
+    {"Enter", {Key::character, 13}},
+    {"Esc", {Key::character, 27}},
+    {"Space", {Key::character, 32}},
+    {"Tab", {Key::character, 9}},
+    {"Backspace", {Key::character, 8}},
+    {"F1", {Key::f1, 0}},
+    {"F2", {Key::f2, 0}},
+    {"F3", {Key::f3, 0}},
+    {"F4", {Key::f4, 0}},
+    {"F5", {Key::f5, 0}},
+    {"F6", {Key::f6, 0}},
+    {"F7", {Key::f7, 0}},
+    {"F8", {Key::f8, 0}},
+    {"F9", {Key::f9, 0}},
+    {"F10", {Key::f10, 0}},
+};
+
+ScriptToken readToken(std::string_view word, int line) {
+    const auto problem = [&](std::string_view what) {
+        return std::runtime_error("script line " + std::to_string(line) + ": " + std::string(what) +
+                                  " '" + std::string(word) + "'");
+    };
+    ScriptToken token;
+    if (word.starts_with("wait:")) {
+        const std::string_view number = word.substr(5);
+        double seconds = -1;
+        const auto [end, error] =
+            std::from_chars(number.data(), number.data() + number.size(), seconds);
+        if (error != std::errc{} || end != number.data() + number.size() || !(seconds >= 0) ||
+            !std::isfinite(seconds)) {
+            throw problem("wait needs a number of seconds, not");
+        }
+        token.kind = ScriptToken::Kind::wait;
+        token.seconds = seconds;
+        return token;
+    }
+    if (word.starts_with("shot:")) {
+        token.kind = ScriptToken::Kind::shot;
+        token.path = std::string(word.substr(5));
+        if (token.path.empty()) {
+            throw problem("shot needs a file name:");
+        }
+        return token;
+    }
+    for (const NamedKey& named : namedKeys) {
+        if (named.name == word) {
+            token.key = named.key;
+            return token;
+        }
+    }
+    if (word.size() == 1 && word[0] > ' ' && word[0] < 127) {
+        token.key = KeyEvent{Key::character, static_cast<std::uint8_t>(word[0])};
+        return token;
+    }
+    throw problem("unknown key");
+}
+
+}  // namespace
+
+std::vector<ScriptToken> parseScript(std::string_view text) {
+    std::vector<ScriptToken> tokens;
+    int line = 1;
+    std::size_t at = 0;
+    while (at < text.size()) {
+        const char c = text[at];
+        if (c == '\n') {
+            ++line;
+            ++at;
+        } else if (c == ' ' || c == '\t' || c == '\r') {
+            ++at;
+        } else if (c == '#') {
+            at = std::min(text.find('\n', at), text.size());
+        } else {
+            const std::size_t end = std::min(text.find_first_of(" \t\r\n", at), text.size());
+            tokens.push_back(readToken(text.substr(at, end - at), line));
+            at = end;
+        }
+    }
+    return tokens;
+}
+
+HeadlessHost::HeadlessHost(std::vector<ScriptToken> script, double maxSeconds)
+    : script_(std::move(script)), maxSeconds_(maxSeconds) {}
+
+void HeadlessHost::waitUntil(double time_s, Wake wake) {
+    if (time_s > maxSeconds_) {
+        now_s_ = std::max(now_s_, maxSeconds_);
+        throw ScriptEnded{};
+    }
+    if (wake == Wake::atDeadline) {
+        now_s_ = std::max(now_s_, time_s);
+        return;
+    }
+    // The program waits for input: the script goes on from here.
+    while (!typed_) {
+        if (quietUntil_s_ > now_s_) {
+            now_s_ = std::min(time_s, quietUntil_s_);
+            if (now_s_ < quietUntil_s_) {
+                return;
+            }
+        }
+        if (scriptUsedUp()) {
+            throw ScriptEnded{};
+        }
+        takeScriptStep();
+    }
+}
+
+void HeadlessHost::takeScriptStep() {
+    const ScriptToken& token = script_[next_++];
+    switch (token.kind) {
+        case ScriptToken::Kind::key:
+            typed_ = token.key;
+            break;
+        case ScriptToken::Kind::wait:
+            quietUntil_s_ = now_s_ + token.seconds;
+            break;
+        case ScriptToken::Kind::shot: {
+            Frame frame;
+            if (snapshot_) {
+                snapshot_(frame);
+            }
+            writePng(token.path, frame);
+            break;
+        }
+    }
+}
+
+std::optional<KeyEvent> HeadlessHost::nextKey() {
+    return std::exchange(typed_, std::nullopt);
+}
+
+void HeadlessHost::present(const Frame&) {
+    ++framesPresented_;
+}
+
+void HeadlessHost::sound(const ToneSegment& segment) {
+    segments_.push_back(segment);
+    // A segment replaces what was scheduled from its start on.
+    std::erase_if(tones_, [&](const ToneSegment& tone) { return tone.start_s > segment.start_s; });
+    for (ToneSegment& tone : tones_) {
+        tone.duration_s = std::min(tone.duration_s, segment.start_s - tone.start_s);
+    }
+    if (segment.frequency_hz > 0 && segment.duration_s > 0) {
+        tones_.push_back(segment);
+    }
+}
+
+}  // namespace kolumbra

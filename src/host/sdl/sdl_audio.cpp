@@ -1,0 +1,69 @@
+#include "host/sdl/sdl_audio.h"
+
+#include <SDL2/SDL.h>
+
+#include <cstdint>
+#include <span>
+#include <stdexcept>
+#include <string>
+
+namespace kolumbra {
+
+namespace {
+
+// Small buffers keep the delay between a key and its beep short.
+constexpr int requestedBuffer_samples = 512;
+// Drift the device's clock may build up against the host clock before the stream is moved.
+constexpr double maxDrift_s = 0.05;
+
+}  // namespace
+
+AudioOutput::AudioOutput(std::chrono::steady_clock::time_point hostEpoch) : hostEpoch_(hostEpoch) {
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        throw std::runtime_error(SDL_GetError());
+    }
+    SDL_AudioSpec wanted{};
+    wanted.freq = sampleRate_hz;
+    wanted.format = AUDIO_S16SYS;
+    wanted.channels = 1;
+    wanted.samples = requestedBuffer_samples;
+    wanted.callback = &AudioOutput::fill;
+    wanted.userdata = this;
+    SDL_AudioSpec obtained{};
+    // No changes allowed: SDL converts to whatever the device really plays.
+    device_ = SDL_OpenAudioDevice(nullptr, 0, &wanted, &obtained, 0);
+    if (device_ == 0) {
+        const std::string reason = SDL_GetError();
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        throw std::runtime_error(reason);
+    }
+    // A sound started now must still lie ahead of the buffer being rendered: run two buffers
+    // behind the host clock, plus a little for a late callback.
+    const double buffer_s = static_cast<double>(obtained.samples) / sampleRate_hz;
+    clock_.emplace(sampleRate_hz, 2 * buffer_s + 0.005, maxDrift_s);
+    SDL_PauseAudioDevice(device_, 0);
+}
+
+AudioOutput::~AudioOutput() {
+    SDL_CloseAudioDevice(device_);
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+void AudioOutput::add(const ToneSegment& segment) {
+    const std::lock_guard lock(mutex_);
+    synth_.add(segment);
+}
+
+void AudioOutput::fill(void* self, Uint8* stream, int length_bytes) {
+    auto& output = *static_cast<AudioOutput*>(self);
+    // The device was opened for 16-bit samples, so SDL hands over buffers of them.
+    const std::span samples(reinterpret_cast<std::int16_t*>(stream),
+                            static_cast<std::size_t>(length_bytes) / sizeof(std::int16_t));
+    const double now_s =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - output.hostEpoch_).count();
+    const std::lock_guard lock(output.mutex_);
+    const double start_s = output.clock_->nextBuffer(now_s, static_cast<int>(samples.size()));
+    output.synth_.render(start_s, samples);
+}
+
+}  // namespace kolumbra

@@ -1,0 +1,321 @@
+#include "host/sdl/sdl_host.h"
+
+#include <SDL2/SDL.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <thread>
+
+#include "host/png_writer.h"
+#include "host/sdl/sdl_audio.h"
+#include "host/sdl/sdl_keys.h"
+#include "host/sdl/sharp_scaler.h"
+#include "platform/failure.h"
+
+namespace kolumbra {
+
+namespace {
+
+// The window opens at this size when the screen has room for it.
+constexpr int preferredWidth_px = 1280;
+constexpr int preferredHeight_px = 960;
+constexpr int minimumWidth_px = 160;
+constexpr int minimumHeight_px = 120;
+// Room left on the screen for the window's title bar and frame.
+constexpr int decorationAllowance_px = 64;
+
+std::string oneLine(std::string text) {
+    std::replace(text.begin(), text.end(), '\n', ' ');
+    return text;
+}
+
+[[noreturn]] void cannotOpenWindow() {
+    throw std::runtime_error("kolumbra: cannot open a window (SDL: " + oneLine(SDL_GetError()) +
+                             "); set DISPLAY to a running X server or Wayland display, or use "
+                             "--headless");
+}
+
+// The 4:3 size that fits the screen, at most the preferred size.
+SDL_Point defaultWindowSize() {
+    SDL_Rect usable{};
+    if (SDL_GetDisplayUsableBounds(0, &usable) != 0) {
+        return {preferredWidth_px, preferredHeight_px};
+    }
+    const PixelRect fit =
+        fitCentred(std::min(usable.w, preferredWidth_px),
+                   std::min(usable.h - decorationAllowance_px, preferredHeight_px), 4, 3);
+    return {std::max(fit.width, minimumWidth_px), std::max(fit.height, minimumHeight_px)};
+}
+
+// How long this process has been running, from the kernel's record of its start.
+std::optional<double> processAge_s() {
+    std::ifstream statFile("/proc/self/stat");
+    std::string stat;
+    std::getline(statFile, stat);
+    // The command name in parentheses may hold spaces; the fields after it do not.
+    const std::size_t afterName = stat.rfind(')');
+    if (afterName == std::string::npos) {
+        return std::nullopt;
+    }
+    std::istringstream fields(stat.substr(afterName + 1));
+    std::string field;
+    // The start time is the 22nd field; the 3rd is the first after the name.
+    for (int index = 3; index < 22 && fields >> field; ++index) {
+    }
+    unsigned long long start_ticks = 0;
+    timespec sinceBoot{};
+    if (!(fields >> start_ticks) || clock_gettime(CLOCK_BOOTTIME, &sinceBoot) != 0) {
+        return std::nullopt;
+    }
+    const double ticks_per_s = static_cast<double>(sysconf(_SC_CLK_TCK));
+    return static_cast<double>(sinceBoot.tv_sec) + sinceBoot.tv_nsec * 1e-9 -
+           static_cast<double>(start_ticks) / ticks_per_s;
+}
+
+}  // namespace
+
+SdlHost::Library::Library() {
+    // The window surface needs no GL context: a few MB and one thread instead of a GL stack.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    // The game can wait for a key for hours; the screen saver may come meanwhile.
+    SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+    SDL_SetHint(SDL_HINT_APP_NAME, "Kolumbra");
+    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+        const std::string reason = SDL_GetError();
+        SDL_Quit();
+        SDL_SetError("%s", reason.c_str());
+        cannotOpenWindow();
+    }
+}
+
+SdlHost::Library::~Library() {
+    SDL_Quit();
+}
+
+void SdlHost::WindowDestroyer::operator()(SDL_Window* window) const {
+    SDL_DestroyWindow(window);
+}
+
+SdlHost::SdlHost() {
+    const SDL_Point size = defaultWindowSize();
+    window_.reset(SDL_CreateWindow("Kolumbra", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                   size.x, size.y,
+                                   SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI));
+    if (!window_ || SDL_GetWindowSurface(window_.get()) == nullptr) {
+        cannotOpenWindow();
+    }
+    SDL_SetWindowMinimumSize(window_.get(), minimumWidth_px, minimumHeight_px);
+    draw();
+
+    try {
+        audio_ = std::make_unique<AudioOutput>(epoch_);
+    } catch (const std::runtime_error& error) {
+        std::cerr << "kolumbra: no audio device (SDL: " << oneLine(error.what())
+                  << "); playing without sound\n";
+    }
+
+    const char* bench = std::getenv("KOLUMBRA_BENCH");
+    reportFirstFrame_ = bench != nullptr && std::string(bench) == "1";
+}
+
+SdlHost::~SdlHost() = default;
+
+double SdlHost::refreshInterval_s() const {
+    SDL_DisplayMode mode{};
+    const int display = SDL_GetWindowDisplayIndex(window_.get());
+    if (display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0 && mode.refresh_rate > 0) {
+        return 1.0 / mode.refresh_rate;
+    }
+    return 1.0 / 60;
+}
+
+double SdlHost::now() {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - epoch_).count();
+}
+
+void SdlHost::waitUntil(double time_s, Wake wake) {
+    const auto deadline = epoch_ + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                       std::chrono::duration<double>(time_s));
+    for (;;) {
+        pumpEvents();
+        if (wake == Wake::onInput && !keys_.empty()) {
+            return;
+        }
+        const auto left = deadline - std::chrono::steady_clock::now();
+        if (left <= left.zero()) {
+            return;
+        }
+        // SDL waits whole milliseconds; the last fraction is slept exactly, without events.
+        const auto whole_ms = std::chrono::duration_cast<std::chrono::milliseconds>(left).count();
+        if (whole_ms == 0) {
+            std::this_thread::sleep_until(deadline);
+            return;
+        }
+        SDL_Event event;
+        if (SDL_WaitEventTimeout(&event,
+                                 static_cast<int>(std::min<long long>(whole_ms, 1000000))) == 1) {
+            handle(event);
+        }
+    }
+}
+
+std::optional<KeyEvent> SdlHost::nextKey() {
+    pumpEvents();
+    if (keys_.empty()) {
+        return std::nullopt;
+    }
+    const KeyEvent key = keys_.front();
+    keys_.pop_front();
+    return key;
+}
+
+void SdlHost::present(const Frame& frame) {
+    lastFrame_ = frame;
+    draw();
+    if (reportFirstFrame_) {
+        reportFirstFrame_ = false;
+        reportFirstFrame();
+    }
+}
+
+void SdlHost::sound(const ToneSegment& segment) {
+    if (audio_) {
+        audio_->add(segment);
+    }
+}
+
+void SdlHost::pumpEvents() {
+    if (closed_) {
+        throw WindowClosed{};
+    }
+    SDL_Event event;
+    while (SDL_PollEvent(&event) == 1) {
+        handle(event);
+    }
+    if (redrawDue_) {
+        draw();
+    }
+}
+
+void SdlHost::handle(const SDL_Event& event) {
+    switch (event.type) {
+        case SDL_QUIT:
+            closed_ = true;
+            throw WindowClosed{};
+        case SDL_WINDOWEVENT:
+            switch (event.window.event) {
+                case SDL_WINDOWEVENT_CLOSE:
+                    closed_ = true;
+                    throw WindowClosed{};
+                case SDL_WINDOWEVENT_EXPOSED:
+                case SDL_WINDOWEVENT_SHOWN:
+                case SDL_WINDOWEVENT_SIZE_CHANGED:
+                case SDL_WINDOWEVENT_RESTORED:
+                    redrawDue_ = true;
+                    break;
+                default:
+                    break;
+            }
+            break;
+        case SDL_KEYDOWN: {
+            const KeyDown press = translateKeyDown(event.key.keysym);
+            if (press.key) {
+                keys_.push_back(*press.key);
+            }
+            // A held key's repeats would flicker the screen or pile up screenshots.
+            if (event.key.repeat == 0) {
+                if (press.command == WindowCommand::toggleFullScreen) {
+                    toggleFullScreen();
+                } else if (press.command == WindowCommand::saveScreenshot) {
+                    saveScreenshot();
+                }
+            }
+            break;
+        }
+        case SDL_TEXTINPUT: {
+            const std::vector<KeyEvent> typed = translateText(event.text.text);
+            keys_.insert(keys_.end(), typed.begin(), typed.end());
+            break;
+        }
+        default:
+            break;
+    }
+}
+
+void SdlHost::draw() {
+    redrawDue_ = false;
+    SDL_Surface* surface = SDL_GetWindowSurface(window_.get());
+    if (surface == nullptr || surface->w <= 0 || surface->h <= 0) {
+        return;  // minimised or between sizes: an expose event brings the next chance
+    }
+    const ConstImageView source{lastFrame_.rgb.data(), Frame::width, Frame::height, Frame::width};
+    const PixelRect target = fitCentred(surface->w, surface->h, 4, 3);
+    if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) {
+        return;
+    }
+    const Uint32 format = surface->format->format;
+    // A window surface's alpha is not shown, so ARGB takes 0x00RRGGBB as it is.
+    if (format == SDL_PIXELFORMAT_RGB888 || format == SDL_PIXELFORMAT_ARGB8888) {
+        scaleSharp(source,
+                   {static_cast<std::uint32_t*>(surface->pixels), surface->w, surface->h,
+                    surface->pitch / static_cast<int>(sizeof(std::uint32_t))},
+                   target);
+    } else {
+        scratch_.resize(static_cast<std::size_t>(surface->w) * surface->h);
+        scaleSharp(source, {scratch_.data(), surface->w, surface->h, surface->w}, target);
+        SDL_ConvertPixels(surface->w, surface->h, SDL_PIXELFORMAT_RGB888, scratch_.data(),
+                          surface->w * static_cast<int>(sizeof(std::uint32_t)), format,
+                          surface->pixels, surface->pitch);
+    }
+    if (SDL_MUSTLOCK(surface)) {
+        SDL_UnlockSurface(surface);
+    }
+    SDL_UpdateWindowSurface(window_.get());
+}
+
+void SdlHost::toggleFullScreen() {
+    const bool full = (SDL_GetWindowFlags(window_.get()) & SDL_WINDOW_FULLSCREEN) != 0;
+    // Desktop full screen keeps the display's mode; SDL keeps the window size for going back.
+    if (SDL_SetWindowFullscreen(window_.get(), full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) == 0) {
+        SDL_ShowCursor(full ? SDL_ENABLE : SDL_DISABLE);
+    }
+    redrawDue_ = true;
+}
+
+void SdlHost::saveScreenshot() const {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    char stamp[32];
+    std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
+    // Two shots within a second get a number rather than overwrite each other.
+    std::filesystem::path path =
+        std::filesystem::absolute("kolumbra-" + std::string(stamp) + ".png");
+    for (int copy = 2; std::filesystem::exists(path); ++copy) {
+        path = std::filesystem::absolute("kolumbra-" + std::string(stamp) + "-" +
+                                         std::to_string(copy) + ".png");
+    }
+    try {
+        writePng(path.string(), lastFrame_);
+        std::cerr << "kolumbra: screenshot saved to " << path.string() << '\n';
+    } catch (const std::runtime_error& error) {
+        std::cerr << "kolumbra: no screenshot: " << error.what() << '\n';
+    }
+}
+
+void SdlHost::reportFirstFrame() {
+    const double age_s = processAge_s().value_or(now());
+    std::cerr << "kolumbra: first frame presented after " << static_cast<long long>(age_s * 1000)
+              << " ms\n";
+}
+
+}  // namespace kolumbra

@@ -1,0 +1,71 @@
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "platform/host.h"
+
+struct SDL_Window;
+union SDL_Event;
+
+namespace kolumbra {
+
+class AudioOutput;
+
+// The game in a desktop window: the frame shown at the 4:3 of a CRT, sharply scaled, with the
+// speaker on the default audio device. One SdlHost at a time (SDL is one per process).
+class SdlHost final : public Host {
+  public:
+    // Throws std::runtime_error with a one-line message naming the cause and the mend when no
+    // window can be opened. Without an audio device it says so once on stderr and stays silent.
+    SdlHost();
+    ~SdlHost() override;
+    SdlHost(const SdlHost&) = delete;
+    SdlHost& operator=(const SdlHost&) = delete;
+
+    // Of the display the window is on; 1/60 s when the display does not say.
+    double refreshInterval_s() const;
+
+    double now() override;
+    // Throws WindowClosed when the window has been closed.
+    void waitUntil(double time_s, Wake wake) override;
+    // Throws WindowClosed when the window has been closed.
+    std::optional<KeyEvent> nextKey() override;
+    void present(const Frame& frame) override;
+    void sound(const ToneSegment& segment) override;
+
+  private:
+    struct Library {
+        Library();
+        ~Library();
+        Library(const Library&) = delete;
+        Library& operator=(const Library&) = delete;
+    };
+    struct WindowDestroyer {
+        void operator()(SDL_Window* window) const;
+    };
+
+    void pumpEvents();
+    void handle(const SDL_Event& event);
+    void draw();
+    void toggleFullScreen();
+    void saveScreenshot() const;
+    void reportFirstFrame();
+
+    std::chrono::steady_clock::time_point epoch_ = std::chrono::steady_clock::now();
+    Library library_;
+    std::unique_ptr<SDL_Window, WindowDestroyer> window_;
+    std::unique_ptr<AudioOutput> audio_;  // none without an audio device
+    std::deque<KeyEvent> keys_;
+    Frame lastFrame_;                     // kept to draw again on expose and resize
+    std::vector<std::uint32_t> scratch_;  // only for windows not in 32-bit RGB
+    bool redrawDue_ = true;
+    bool closed_ = false;
+    bool reportFirstFrame_ = false;
+};
+
+}  // namespace kolumbra

@@ -1,0 +1,125 @@
+#include "host/sdl/sdl_keys.h"
+
+#include <cstddef>
+
+#include "platform/cp437.h"
+#include "platform/failure.h"
+
+namespace kolumbra {
+
+namespace {
+
+KeyEvent special(Key key) {
+    return {key, 0};
+}
+KeyEvent character(std::uint8_t code) {
+    return {Key::character, code};
+}
+
+// The keypad's second meaning, which it has while Num Lock is off.
+std::optional<KeyEvent> keypadNavigation(SDL_Scancode scancode) {
+    switch (scancode) {
+        case SDL_SCANCODE_KP_8:
+            return special(Key::up);
+        case SDL_SCANCODE_KP_2:
+            return special(Key::down);
+        case SDL_SCANCODE_KP_4:
+            return special(Key::left);
+        case SDL_SCANCODE_KP_6:
+            return special(Key::right);
+        case SDL_SCANCODE_KP_7:
+            return special(Key::home);
+        case SDL_SCANCODE_KP_1:
+            return special(Key::end);
+        case SDL_SCANCODE_KP_9:
+            return special(Key::pageUp);
+        case SDL_SCANCODE_KP_3:
+            return special(Key::pageDown);
+        case SDL_SCANCODE_KP_0:
+            return special(Key::insert);
+        case SDL_SCANCODE_KP_PERIOD:
+            return special(Key::del);
+        default:
+            return std::nullopt;
+    }
+}
+
+}  // namespace
+
+KeyDown translateKeyDown(const SDL_Keysym& keysym) {
+    const bool alt = (keysym.mod & KMOD_ALT) != 0;
+    const bool enter = keysym.sym == SDLK_RETURN || keysym.sym == SDLK_KP_ENTER;
+    if ((alt && enter) || keysym.sym == SDLK_F11) {
+        return {std::nullopt, WindowCommand::toggleFullScreen};
+    }
+    if (keysym.sym == SDLK_F12) {
+        return {std::nullopt, WindowCommand::saveScreenshot};
+    }
+    if (keysym.sym >= SDLK_F1 && keysym.sym <= SDLK_F10) {
+        return {special(static_cast<Key>(static_cast<int>(Key::f1) + (keysym.sym - SDLK_F1))),
+                WindowCommand::none};
+    }
+    if ((keysym.mod & KMOD_NUM) == 0) {
+        if (auto key = keypadNavigation(keysym.scancode)) {
+            return {key, WindowCommand::none};
+        }
+    }
+    switch (keysym.sym) {
+        case SDLK_UP:
+            return {special(Key::up)};
+        case SDLK_DOWN:
+            return {special(Key::down)};
+        case SDLK_LEFT:
+            return {special(Key::left)};
+        case SDLK_RIGHT:
+            return {special(Key::right)};
+        case SDLK_HOME:
+            return {special(Key::home)};
+        case SDLK_END:
+            return {special(Key::end)};
+        case SDLK_PAGEUP:
+            return {special(Key::pageUp)};
+        case SDLK_PAGEDOWN:
+            return {special(Key::pageDown)};
+        case SDLK_INSERT:
+            return {special(Key::insert)};
+        case SDLK_DELETE:
+            return {special(Key::del)};
+        case SDLK_RETURN:
+        case SDLK_KP_ENTER:
+            return {character(13)};
+        case SDLK_ESCAPE:
+            return {character(27)};
+        case SDLK_BACKSPACE:
+            return {character(8)};
+        case SDLK_TAB:
+            return {character(9)};
+        default:
+            return {};
+    }
+}
+
+std::vector<KeyEvent> translateText(std::string_view utf8) {
+    std::vector<KeyEvent> keys;
+    for (std::size_t at = 0; at < utf8.size();) {
+        // One UTF-8 character: a lead byte and the continuation bytes after it.
+        std::size_t end = at + 1;
+        while (end < utf8.size() && (static_cast<unsigned char>(utf8[end]) & 0xC0U) == 0x80U) {
+            ++end;
+        }
+        const std::string_view one = utf8.substr(at, end - at);
+        at = end;
+        if (static_cast<unsigned char>(one.front()) < 0x20) {
+            continue;  // control characters come from their key, not as text
+        }
+        try {
+            const std::string code = toCp437(one);
+            keys.push_back(character(static_cast<std::uint8_t>(code.front())));
+        } catch (const Failure&) {
+            // A character code page 437 lacks cannot be typed on the original machine either.
+        }
+    }
+    return keys;
+}
+
+}  // namespace kolumbra

@@ -1,0 +1,180 @@
+#include "host/sdl/sharp_scaler.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+namespace kolumbra {
+
+namespace {
+
+// Weights are fixed-point fractions of one output pixel; along each axis they sum to this.
+constexpr std::uint32_t weightOne = 256;
+
+// How each output pixel along one axis covers the source: source pixels first[o] to
+// first[o] + count[o] - 1, with the weights from weights[weightStart[o]] on.
+struct AxisCoverage {
+    std::vector<int> first;
+    std::vector<int> count;
+    std::vector<int> weightStart;
+    std::vector<std::uint32_t> weights;
+};
+
+AxisCoverage coverage(int source_px, int output_px) {
+    // Output pixel o spans the source from o * S / D to (o + 1) * S / D. Measured in 1/D of a
+    // source pixel that is [o * S, (o + 1) * S), and source pixel i is [i * D, (i + 1) * D):
+    // integers throughout, so whole-multiple scales blend nothing.
+    const std::int64_t s = source_px;
+    const std::int64_t d = output_px;
+    AxisCoverage axis;
+    axis.first.reserve(static_cast<std::size_t>(output_px));
+    axis.count.reserve(static_cast<std::size_t>(output_px));
+    axis.weightStart.reserve(static_cast<std::size_t>(output_px));
+    std::vector<std::uint32_t> weights;
+    for (std::int64_t o = 0; o < d; ++o) {
+        const std::int64_t begin = o * s;
+        const std::int64_t end = begin + s;
+        const std::int64_t firstSource = begin / d;
+        const std::int64_t lastSource = (end - 1) / d;
+        // Cumulative rounding makes the weights of a pixel sum to exactly weightOne.
+        weights.clear();
+        std::int64_t previous = 0;
+        for (std::int64_t i = firstSource; i <= lastSource; ++i) {
+            const std::int64_t coveredSoFar = std::min(end, (i + 1) * d) - begin;
+            const std::int64_t cumulative = (coveredSoFar * weightOne * 2 + s) / (2 * s);
+            weights.push_back(static_cast<std::uint32_t>(cumulative - previous));
+            previous = cumulative;
+        }
+        // A sliver too thin to carry weight is no blend: the pixel then takes one colour.
+        std::size_t from = 0;
+        std::size_t to = weights.size();
+        while (weights[from] == 0) {
+            ++from;
+        }
+        while (weights[to - 1] == 0) {
+            --to;
+        }
+        axis.first.push_back(static_cast<int>(firstSource) + static_cast<int>(from));
+        axis.count.push_back(static_cast<int>(to - from));
+        axis.weightStart.push_back(static_cast<int>(axis.weights.size()));
+        axis.weights.insert(axis.weights.end(), weights.begin() + static_cast<std::ptrdiff_t>(from),
+                            weights.begin() + static_cast<std::ptrdiff_t>(to));
+    }
+    return axis;
+}
+
+constexpr std::uint32_t channel(std::uint32_t rgb, int shift) {
+    return (rgb >> static_cast<unsigned>(shift)) & 0xFFU;
+}
+
+void fillBlack(std::uint32_t* from, int count) {
+    if (count > 0) {
+        std::fill_n(from, count, 0U);
+    }
+}
+
+}  // namespace
+
+PixelRect fitCentred(int areaWidth_px, int areaHeight_px, int aspectWidth, int aspectHeight) {
+    if (areaWidth_px <= 0 || areaHeight_px <= 0 || aspectWidth <= 0 || aspectHeight <= 0) {
+        return {};
+    }
+    const std::int64_t areaWidth = areaWidth_px;
+    const std::int64_t areaHeight = areaHeight_px;
+    std::int64_t width = areaWidth;
+    std::int64_t height = (areaWidth * aspectHeight * 2 + aspectWidth) / (2 * aspectWidth);
+    if (height > areaHeight) {
+        height = areaHeight;
+        width = (areaHeight * aspectWidth * 2 + aspectHeight) / (2 * aspectHeight);
+        width = std::min(width, areaWidth);
+    }
+    return {static_cast<int>((areaWidth - width) / 2), static_cast<int>((areaHeight - height) / 2),
+            static_cast<int>(width), static_cast<int>(height)};
+}
+
+void scaleSharp(const ConstImageView& source, const ImageView& destination, PixelRect target) {
+    if (destination.width <= 0 || destination.height <= 0) {
+        return;
+    }
+    const int rowFirst = std::clamp(target.y, 0, destination.height);
+    const int rowEnd = std::clamp(target.y + target.height, rowFirst, destination.height);
+    const int columnFirst = std::clamp(target.x, 0, destination.width);
+    const int columnEnd = std::clamp(target.x + target.width, columnFirst, destination.width);
+    auto row = [&](int y) {
+        return destination.pixels + static_cast<std::ptrdiff_t>(y) * destination.pitch_px;
+    };
+    const bool drawable = source.width > 0 && source.height > 0 && target.width > 0 &&
+                          target.height > 0 && rowFirst < rowEnd && columnFirst < columnEnd;
+    if (!drawable) {
+        for (int y = 0; y < destination.height; ++y) {
+            fillBlack(row(y), destination.width);
+        }
+        return;
+    }
+    for (int y = 0; y < rowFirst; ++y) {
+        fillBlack(row(y), destination.width);
+    }
+    for (int y = rowEnd; y < destination.height; ++y) {
+        fillBlack(row(y), destination.width);
+    }
+
+    const AxisCoverage columns = coverage(source.width, target.width);
+    const AxisCoverage rows = coverage(source.height, target.height);
+    // One source row after the vertical blend, each channel in 1/weightOne steps.
+    const auto sourceWidth = static_cast<std::size_t>(source.width);
+    std::vector<std::uint32_t> red(sourceWidth);
+    std::vector<std::uint32_t> green(sourceWidth);
+    std::vector<std::uint32_t> blue(sourceWidth);
+
+    for (int y = rowFirst; y < rowEnd; ++y) {
+        std::uint32_t* out = row(y);
+        fillBlack(out, columnFirst);
+        fillBlack(out + columnEnd, destination.width - columnEnd);
+        const auto o = static_cast<std::size_t>(y - target.y);
+        // Most rows show the same single source row as the row above: copy it.
+        if (y > rowFirst && rows.count[o] == 1 && rows.count[o - 1] == 1 &&
+            rows.first[o] == rows.first[o - 1]) {
+            std::memcpy(out + columnFirst, row(y - 1) + columnFirst,
+                        static_cast<std::size_t>(columnEnd - columnFirst) * sizeof(std::uint32_t));
+            continue;
+        }
+
+        std::fill(red.begin(), red.end(), 0U);
+        std::fill(green.begin(), green.end(), 0U);
+        std::fill(blue.begin(), blue.end(), 0U);
+        for (int tap = 0; tap < rows.count[o]; ++tap) {
+            const std::uint32_t weight =
+                rows.weights[static_cast<std::size_t>(rows.weightStart[o] + tap)];
+            const std::uint32_t* in =
+                source.pixels + static_cast<std::ptrdiff_t>(rows.first[o] + tap) * source.pitch_px;
+            for (std::size_t x = 0; x < sourceWidth; ++x) {
+                red[x] += weight * channel(in[x], 16);
+                green[x] += weight * channel(in[x], 8);
+                blue[x] += weight * channel(in[x], 0);
+            }
+        }
+
+        for (int x = columnFirst; x < columnEnd; ++x) {
+            const auto ox = static_cast<std::size_t>(x - target.x);
+            const auto first = static_cast<std::size_t>(columns.first[ox]);
+            const auto taps = static_cast<std::size_t>(columns.count[ox]);
+            const std::uint32_t* weight =
+                columns.weights.data() + static_cast<std::size_t>(columns.weightStart[ox]);
+            std::uint32_t r = 0;
+            std::uint32_t g = 0;
+            std::uint32_t b = 0;
+            for (std::size_t tap = 0; tap < taps; ++tap) {
+                r += weight[tap] * red[first + tap];
+                g += weight[tap] * green[first + tap];
+                b += weight[tap] * blue[first + tap];
+            }
+            constexpr std::uint32_t half = weightOne * weightOne / 2;
+            constexpr unsigned shift = 16;  // weightOne squared
+            out[x] = (((r + half) >> shift) << 16U) | (((g + half) >> shift) << 8U) |
+                     ((b + half) >> shift);
+        }
+    }
+}
+
+}  // namespace kolumbra

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <span>
+
+#include "platform/host.h"
+
+namespace kolumbra {
+
+// Renders the PC speaker's segments as a band-limited square wave of 16-bit mono samples, about
+// +-8000 high, silent between segments. Each segment's wave starts at the beginning of its high
+// half. Tones at or above half the sample rate come out silent: there they could only alias.
+// Not thread-safe: a host that renders on an audio thread guards it with a mutex.
+class SpeakerSynth {
+  public:
+    explicit SpeakerSynth(int sampleRate_hz);
+
+    // A segment replaces whatever was scheduled from its start on.
+    void add(const ToneSegment& segment);
+
+    // Renders the samples of host time [start_s, start_s + out.size() / rate). Successive calls
+    // are expected to continue where the last one ended; segments that have ended are dropped.
+    void render(double start_s, std::span<std::int16_t> out);
+
+  private:
+    double sampleTime_s(std::int64_t sample) const;
+    double sampleValue(double time_s, std::size_t firstSegment) const;
+    double segmentValue(const ToneSegment& segment, double time_s) const;
+
+    int sampleRate_hz_;
+    std::deque<ToneSegment> segments_;  // in time order, never overlapping
+    // Sample k lies at origin_s_ + k / rate, so that blocks of any size see the same sample times
+    // and a tone's phase, taken from its own start, never drifts with the block boundaries.
+    double origin_s_ = 0;
+    std::int64_t nextSample_ = -1;  // the sample the last render ended before; -1: none yet
+};
+
+}  // namespace kolumbra

@@ -1,0 +1,251 @@
+#include "platform/machine.h"
+
+#include <algorithm>
+#include <bit>
+#include <cassert>
+#include <cmath>
+
+#include "platform/failure.h"
+
+namespace kolumbra {
+
+namespace {
+
+Machine* installed = nullptr;
+
+// A drawing that costs less than this is added to the next one before the program sleeps.
+constexpr double shortestSleep_s = 0.002;
+// Consecutive empty keyboard polls, or reads of an unchanged clock, after which the program
+// sleeps until the next clock tick: the polling loop would see nothing new before it.
+constexpr int pollsBeforeSleep = 16;
+// Blinking text alternates at about 1.9 Hz, as on the EGA.
+constexpr double blinkPhase_s = 0.267;
+// A tone scheduled to follow the last one starts exactly where it ended, as long as the program
+// came back to the speaker within this time, so that melodies stay gapless on a busy host.
+constexpr double speakerSlack_s = 0.05;
+constexpr double lowestTone_hz = 37;
+constexpr double highestTone_hz = 32767;
+
+std::string biosText(const KeyEvent& key) {
+    if (key.key == Key::character) {
+        return std::string(1, static_cast<char>(key.character));
+    }
+    static constexpr std::uint8_t scanCodes[] = {
+        0,  72, 80, 75, 77, 71, 79, 73, 81, 82, 83,  // up, down, left, right, home ... delete
+        59, 60, 61, 62, 63, 64, 65, 66, 67, 68,      // F1-F10
+    };
+    return std::string{'\0', static_cast<char>(scanCodes[static_cast<std::size_t>(key.key)])};
+}
+
+std::uint64_t splitMix(std::uint64_t value) {
+    value += 0x9E3779B97F4A7C15ULL;
+    value = (value ^ (value >> 30U)) * 0xBF58476D1CE4E5B9ULL;
+    value = (value ^ (value >> 27U)) * 0x94D049BB133111EBULL;
+    return value ^ (value >> 31U);
+}
+
+}  // namespace
+
+Machine::Machine(Host& host, double startTimeOfDay_s, double frameInterval_s)
+    : host_(host), timeOfDay_(startTimeOfDay_s), frameInterval_s_(frameInterval_s) {}
+
+Machine::~Machine() {
+    assert(installed != this);
+}
+
+void Machine::boundary() {
+    timer_.advance(tick());
+    if (timerHandler_ == nullptr || !timer_.takeDelivery()) {
+        return;
+    }
+    // A time-out leaves the handler by a signal; the event then stays held until it is enabled.
+    timerHandler_();
+    timer_.handlerReturned();
+}
+
+void Machine::spend(double seconds) {
+    pictureChanged_ = true;
+    const double now = host_.now();
+    busyUntil_s_ = std::max(busyUntil_s_, now) + seconds;
+    if (busyUntil_s_ - now >= shortestSleep_s) {
+        sleepUntil(busyUntil_s_, Wake::atDeadline);
+    }
+}
+
+void Machine::flushPicture() {
+    lastPresent_s_ = -1e9;
+    presentIfDue();
+}
+
+void Machine::presentIfDue() {
+    const double now = host_.now();
+    if (ega_.hasBlinkingText()) {
+        const bool blinkOn = std::fmod(now, 2 * blinkPhase_s) < blinkPhase_s;
+        pictureChanged_ = pictureChanged_ || blinkOn != blinkOnShown_;
+        blinkOnShown_ = blinkOn;
+    }
+    if (!pictureChanged_ || now < lastPresent_s_ + frameInterval_s_) {
+        return;
+    }
+    ega_.render(frame_, blinkOnShown_);
+    host_.present(frame_);
+    pictureChanged_ = false;
+    lastPresent_s_ = now;
+}
+
+void Machine::sleepUntil(double time_s, Wake wake) {
+    for (;;) {
+        presentIfDue();
+        const double now = host_.now();
+        if (now >= time_s) {
+            return;
+        }
+        const double until =
+            pictureChanged_ ? std::min(time_s, lastPresent_s_ + frameInterval_s_) : time_s;
+        host_.waitUntil(std::max(until, now), wake);
+        if (wake == Wake::onInput) {
+            pollHost();
+            if (!keys_.empty()) {
+                return;
+            }
+        }
+    }
+}
+
+void Machine::pollHost() {
+    while (const auto key = host_.nextKey()) {
+        keys_.push_back(*key);
+    }
+}
+
+std::int64_t Machine::tick() {
+    return timeOfDay_.tickAt(host_.now());
+}
+
+double Machine::timeOfTick(std::int64_t tick) const {
+    return timeOfDay_.hostTimeOfTick(tick);
+}
+
+std::string Machine::readKey() {
+    pollHost();
+    if (keys_.empty() && ++emptyKeyPolls_ >= pollsBeforeSleep) {
+        emptyKeyPolls_ = 0;
+        sleepUntil(timeOfTick(tick() + 1), Wake::onInput);
+    }
+    if (keys_.empty()) {
+        return {};
+    }
+    emptyKeyPolls_ = 0;
+    const KeyEvent key = keys_.front();
+    keys_.pop_front();
+    return biosText(key);
+}
+
+double Machine::secondsSinceMidnight() {
+    std::int64_t now = tick();
+    if (now == lastTickRead_ && ++unchangedClockReads_ >= pollsBeforeSleep) {
+        unchangedClockReads_ = 0;
+        sleepUntil(timeOfTick(now + 1), Wake::atDeadline);
+        now = tick();
+    }
+    if (now != lastTickRead_) {
+        unchangedClockReads_ = 0;
+        lastTickRead_ = now;
+    }
+    return TimeOfDay::secondsOfTick(now);
+}
+
+double Machine::secondsElapsedSince(double startOfDay) {
+    return TimeOfDay::elapsed(startOfDay, secondsSinceMidnight());
+}
+
+double Machine::randomUnit() {
+    // xorshift64*, the top 53 bits as a fraction of one.
+    randomState_ ^= randomState_ >> 12U;
+    randomState_ ^= randomState_ << 25U;
+    randomState_ ^= randomState_ >> 27U;
+    const std::uint64_t bits = randomState_ * 0x2545F4914F6CDD1DULL;
+    return static_cast<double>(bits >> 11U) * 0x1.0p-53;
+}
+
+void Machine::seedRandom(double seed) {
+    if (!std::isfinite(seed)) {
+        throw Failure("random seed is not a number");
+    }
+    randomState_ = splitMix(std::bit_cast<std::uint64_t>(seed));
+    if (randomState_ == 0) {
+        randomState_ = 1;
+    }
+}
+
+void Machine::armSecondTimer(double period_s, void (*handler)()) {
+    if (handler == nullptr || !std::isfinite(period_s)) {
+        throw Failure("timer armed without a handler or a period");
+    }
+    timer_.arm(static_cast<std::int64_t>(std::floor(period_s * clockTicksPerSecond)));
+    timerHandler_ = handler;
+}
+
+void Machine::enableSecondTimer() {
+    timer_.enable(tick());
+}
+
+void Machine::disableSecondTimer() {
+    timer_.disable();
+}
+
+double Machine::speakerStart() {
+    const double now = host_.now();
+    if (now < speakerFree_s_) {
+        sleepUntil(speakerFree_s_, Wake::atDeadline);
+        return speakerFree_s_;
+    }
+    return now - speakerFree_s_ < speakerSlack_s ? speakerFree_s_ : now;
+}
+
+void Machine::startSound(double start_s, double duration_s, double frequency_hz) {
+    host_.sound(ToneSegment{start_s, duration_s, frequency_hz});
+}
+
+void Machine::playTone(double frequency_hz, double duration_ticks) {
+    if (duration_ticks == 0) {
+        speakerFree_s_ = host_.now();
+        startSound(speakerFree_s_, 0, 0);
+        return;
+    }
+    if (!(frequency_hz >= lowestTone_hz && frequency_hz <= highestTone_hz)) {
+        throw Failure("tone frequency outside 37-32767 Hz");
+    }
+    if (!(duration_ticks > 0 && std::isfinite(duration_ticks))) {
+        throw Failure("tone duration is negative or not a number");
+    }
+    const double start = speakerStart();
+    const double duration_s = duration_ticks / clockTicksPerSecond;
+    startSound(start, duration_s, frequency_hz);
+    speakerFree_s_ = start + duration_s;
+}
+
+void Machine::playMusic(std::string_view text) {
+    for (const MusicEvent& event : parseMusic(text, music_)) {
+        const double start = speakerStart();
+        if (event.frequency_hz > 0) {
+            startSound(start, event.sound_s, event.frequency_hz);
+        }
+        speakerFree_s_ = start + event.total_s;
+    }
+}
+
+Machine& machine() {
+    assert(installed != nullptr);
+    return *installed;
+}
+
+MachineInstallation::MachineInstallation(Machine& machine) : previous_(installed) {
+    installed = &machine;
+}
+
+MachineInstallation::~MachineInstallation() {
+    installed = previous_;
+}
+
+}  // namespace kolumbra

@@ -1,0 +1,114 @@
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/ega.h"
+#include "platform/host.h"
+#include "platform/music.h"
+#include "platform/second_timer.h"
+#include "platform/time_of_day.h"
+
+namespace kolumbra {
+
+// What the emulated drawing services cost, so that animations keep the pace of the original
+// machine: a stone's putBlock or a hole's flood fill about 1.5 ms, a full-width line as much.
+struct DrawingCost {
+    static constexpr double perCall_s = 0.00005;
+    static constexpr double perLinePixel_s = 0.0000023;
+    static constexpr double perFilledPixel_s = 0.0000004;
+    static constexpr double perFloodPixel_s = 0.0000016;
+    static constexpr double perBlockPixel_s = 0.00000095;
+    static constexpr double perTextPixel_s = 0.0000004;
+};
+
+// The emulated PC: the display adapter, the keyboard buffer, the clock, the random source, the
+// once-a-second event and the speaker, driven by a host. One machine is installed at a time;
+// the services of platform/services.h work on it.
+class Machine {
+  public:
+    Machine(Host& host, double startTimeOfDay_s, double frameInterval_s);
+    ~Machine();
+    Machine(const Machine&) = delete;
+    Machine& operator=(const Machine&) = delete;
+
+    Ega& ega() { return ega_; }
+    const Ega& ega() const { return ega_; }
+    Host& host() { return host_; }
+
+    // A boundary between two steps of the running procedure: a pending once-a-second event is
+    // delivered here.
+    void boundary();
+
+    // Lets the emulated time of a drawing service pass, presenting frames meanwhile.
+    void spend(double seconds);
+    void pictureChanged() { pictureChanged_ = true; }
+    // Presents the picture now if it changed; used before the outputs of a run are written.
+    void flushPicture();
+
+    std::string readKey();
+    double secondsSinceMidnight();
+    double secondsElapsedSince(double startOfDay);
+    double randomUnit();
+    void seedRandom(double seed);
+
+    void armSecondTimer(double period_s, void (*handler)());
+    void enableSecondTimer();
+    void disableSecondTimer();
+
+    void playTone(double frequency_hz, double duration_ticks);
+    void playMusic(std::string_view text);
+    const MusicState& musicState() const { return music_; }
+
+  private:
+    std::int64_t tick();  // clock ticks since the day began, without wrapping
+    double timeOfTick(std::int64_t tick) const;  // on the host's clock
+    void pollHost();
+    void sleepUntil(double time_s, Wake wake);
+    void presentIfDue();
+    void startSound(double start_s, double duration_s, double frequency_hz);
+    double speakerStart();
+
+    Host& host_;
+    TimeOfDay timeOfDay_;
+    double frameInterval_s_;
+    Ega ega_;
+    Frame frame_;
+    bool pictureChanged_ = true;
+    bool blinkOnShown_ = true;
+    double lastPresent_s_ = -1e9;
+    double busyUntil_s_ = 0;
+
+    std::deque<KeyEvent> keys_;
+    int emptyKeyPolls_ = 0;
+    int unchangedClockReads_ = 0;
+    std::int64_t lastTickRead_ = -1;
+
+    std::uint64_t randomState_ = 0x853C49E6748FEA9BULL;
+
+    SecondTimer timer_;
+    void (*timerHandler_)() = nullptr;
+
+    MusicState music_;
+    double speakerFree_s_ = 0;  // when the last tone or note started has finished
+};
+
+// The installed machine; using a service with none installed is a programming error.
+Machine& machine();
+
+// Installs a machine for its lifetime.
+class MachineInstallation {
+  public:
+    explicit MachineInstallation(Machine& machine);
+    ~MachineInstallation();
+    MachineInstallation(const MachineInstallation&) = delete;
+    MachineInstallation& operator=(const MachineInstallation&) = delete;
+
+  private:
+    Machine* previous_;
+};
+
+}  // namespace kolumbra

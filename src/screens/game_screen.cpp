@@ -1,0 +1,129 @@
+#include "screens/game_screen.h"
+
+#include <string_view>
+
+#include "core/state.h"
+#include "platform/cp437.h"
+#include "platform/services.h"
+
+namespace kolumbra {
+
+namespace {
+
+constexpr int blue = 1;
+constexpr int cyan = 3;
+constexpr int lightGrey = 7;
+constexpr int darkGrey = 8;
+constexpr int lightBlue = 9;
+constexpr int lightCyan = 11;
+constexpr int white = 15;
+constexpr int lightGreyEga = 7;  // the EGA colour attribute 0 shows while the screen is up
+
+constexpr int buttons = 10;
+constexpr int firstButtonTop = 41;
+constexpr int buttonPitch = 28;
+constexpr int labelColumn = 59;
+
+// The three pieces of the page's frame work, each drawn in this order so that later shapes cover
+// the edges of earlier ones.
+void drawAreas() {
+    fillBox(0, 0, 639, 349, lightGrey);
+    drawBox(0, 0, 440, 349, white);
+    fillBox(441, 0, 443, 349, darkGrey);
+    drawBox(444, 0, 639, 349, white);
+}
+
+void drawBoardPanel() {
+    fillBox(23, 53, 429, 343, darkGrey);
+    fillBox(18, 50, 422, 338, blue);
+    drawBox(19, 51, 421, 337, lightBlue);
+    drawBox(18, 50, 422, 338, lightCyan);
+    drawBox(17, 49, 423, 339, white);
+}
+
+// The white edge is one pixel further up and left than the face, so that only its top and left
+// sides stay visible once the light-cyan frame covers the rest.
+void drawButtons() {
+    for (int k = 0; k < buttons; ++k) {
+        const int y = firstButtonTop + buttonPitch * k;
+        fillBox(460, y, 622, y + 17, darkGrey);
+        fillBox(460, y, 619, y + 15, lightGrey);
+        drawBox(459, y - 1, 619, y + 15, white);
+        drawBox(460, y, 619, y + 15, lightCyan);
+    }
+}
+
+void drawTimeBar() {
+    fillBox(518, 329, 622, 338, darkGrey);
+    fillBox(515, 326, 619, 336, cyan);
+    drawBox(515, 326, 619, 336, lightCyan);
+    fillBox(517, 328, 617, 334, white);
+}
+
+void printLabel(int row, std::string_view cp437) {
+    moveCursor(row, labelColumn);
+    printLine(cp437);
+}
+
+// Every label is 19 characters long and ends at column 77.
+void printLabels() {
+    setColour(white, lightGreyEga);
+    printLabel(4, "Neues Spiel starten"_cp437);
+    printLabel(6, "   Spiel fortsetzen"_cp437);
+    if (gamePaused == 0) {
+        hatchContinueLabel();
+    }
+    setColour(blue);
+    printLabel(8, "     Anfänger-Modus"_cp437);
+    printLabel(10, "       Könner-Modus"_cp437);
+    printLabel(12, "     Experten-Modus"_cp437);
+    setColour(white);
+    printLabel(14, " 15 Sek. Bedenkzeit"_cp437);
+    printLabel(16, " 10 Sek. Bedenkzeit"_cp437);
+    printLabel(18, "  5 Sek. Bedenkzeit"_cp437);
+    setColour(blue);
+    printLabel(20, " PC-Lautsprecher AN"_cp437);
+    printLabel(22, "   Programm beenden"_cp437);
+}
+
+}  // namespace
+
+void drawGameScreen() {
+    drawAreas();
+    drawBoardPanel();
+    drawButtons();
+    drawTimeBar();
+    printLabels();
+}
+
+void hatchContinueLabel() {
+    for (int x = 486; x <= 614; x += 2) {
+        drawLine(x, 71, x, 83, lightGrey);
+    }
+}
+
+// An empty hole: the light-blue rim, dark grey inside it, and a light-grey disc a little right
+// of and below the centre, which leaves a dark crescent at the left and top.
+void drawBoardHoles() {
+    for (int row = 1; row <= 8; ++row) {
+        for (int column = 1; column <= 8; ++column) {
+            const auto [x, y] = cellCentre(column, row);
+            drawCircle(x, y, holeRadius, holeRimColour);
+            floodFill(x, y, darkGrey, holeRimColour);
+            drawCircle(x + 3, y + 1, 15, lightGrey);
+            floodFill(x + 3, y + 1, lightGrey, lightGrey);
+        }
+    }
+}
+
+// The shadow disc first, 2 pixels right and down, then the body with its light rim over it.
+void drawStone(int x, int y, Side side) {
+    const int dark = stoneDarkColour(side);
+    const int light = stoneLightColour(side);
+    drawCircle(x + 2, y + 2, holeRadius, dark);
+    floodFill(x + 2, y + 2, darkGrey, dark);
+    drawCircle(x, y, holeRadius, light);
+    floodFill(x, y, dark, light);
+}
+
+}  // namespace kolumbra

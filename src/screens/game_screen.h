@@ -1,0 +1,44 @@
+#pragma once
+
+// The game screen: the board with its hover strip on the left, the options panel with the time
+// bar on the right, and the geometry and look of the stones on it.
+
+namespace kolumbra {
+
+// Whose stone: the player's green one or the computer's red one.
+enum class Side { player, computer };
+
+struct PixelPoint {
+    int x = 0;
+    int y = 0;
+    friend bool operator==(const PixelPoint&, const PixelPoint&) = default;
+};
+
+// The centre of the hole of a cell, columns 1-8 from the left, rows 1-8 from the top.
+constexpr PixelPoint cellCentre(int column, int row) {
+    return {52 + 48 * (column - 1), 70 + 35 * (row - 1)};
+}
+
+// Every hole is bounded by a light-blue rim of this radius around its centre; a stone that lands
+// in the board is a flood fill of its hole up to that rim.
+inline constexpr int holeRadius = 20;
+inline constexpr int holeRimColour = 9;
+
+// The colours of a stone: its body and, for a hovering stone, its rim.
+inline constexpr int stoneDarkColour(Side side) { return side == Side::player ? 2 : 4; }
+inline constexpr int stoneLightColour(Side side) { return side == Side::player ? 10 : 12; }
+
+// The whole screen with its fixed elements; the "Spiel fortsetzen" label is greyed out while no
+// game is paused. Leaves the text foreground at 1, with attribute 0 showing light grey.
+void drawGameScreen();
+
+// Greys out every second pixel column of the "Spiel fortsetzen" label.
+void hatchContinueLabel();
+
+// All 64 holes empty, over whatever stones the board showed.
+void drawBoardHoles();
+
+// A hovering stone with its shadow, centred at (x, y) on the strip above the board.
+void drawStone(int x, int y, Side side);
+
+}  // namespace kolumbra

@@ -1,0 +1,155 @@
+#include "screens/instruction_pages.h"
+
+#include <array>
+#include <string>
+#include <string_view>
+
+#include "platform/cp437.h"
+#include "platform/services.h"
+#include "screens/port_settings.h"
+
+namespace kolumbra {
+
+namespace {
+
+constexpr int blue = 1;
+constexpr int darkGreen = 2;
+constexpr int red = 4;
+constexpr int magenta = 5;
+constexpr int lightGrey = 7;
+constexpr int darkGrey = 8;
+constexpr int lightGreen = 10;
+constexpr int lightRed = 12;
+constexpr int surround = 13;  // shows black, as on the title screen
+constexpr int white = 15;
+constexpr int textBackground = 0;  // shows light grey, as on the title screen
+
+enum class Colour { red, green };
+
+struct SmallStone {
+    int x, y;
+    Colour colour;
+    int fillX, fillY;
+};
+
+// Drawn in this order: later stones cover earlier ones, and where a red and a green one share a
+// centre the green one, drawn later, remains.
+constexpr std::array<SmallStone, 36> smallStones{{
+    {490, 270, Colour::red, 490, 270},   {460, 280, Colour::red, 460, 280},
+    {440, 275, Colour::red, 440, 275},   {420, 273, Colour::red, 420, 273},
+    {370, 265, Colour::red, 370, 265},   {280, 270, Colour::red, 280, 270},
+    {138, 250, Colour::red, 138, 250},   {220, 260, Colour::red, 220, 260},
+    {210, 265, Colour::red, 210, 265},   {180, 255, Colour::red, 180, 255},
+    {270, 258, Colour::red, 270, 258},   {250, 265, Colour::green, 250, 263},
+    {399, 255, Colour::red, 399, 255},   {390, 268, Colour::green, 390, 268},
+    {430, 260, Colour::red, 430, 260},   {420, 266, Colour::green, 420, 266},
+    {448, 265, Colour::red, 448, 265},   {476, 250, Colour::red, 476, 250},
+    {480, 268, Colour::red, 480, 268},   {140, 260, Colour::green, 140, 260},
+    {150, 254, Colour::red, 150, 254},   {180, 265, Colour::green, 180, 263},
+    {196, 250, Colour::red, 196, 250},   {210, 256, Colour::green, 210, 256},
+    {410, 258, Colour::green, 410, 258}, {430, 260, Colour::green, 430, 260},
+    {460, 270, Colour::green, 460, 270}, {480, 274, Colour::green, 480, 274},
+    {470, 252, Colour::green, 470, 252}, {260, 270, Colour::green, 260, 270},
+    {250, 248, Colour::green, 250, 248}, {200, 240, Colour::green, 200, 240},
+    {180, 245, Colour::green, 180, 245}, {160, 250, Colour::green, 160, 250},
+    {370, 248, Colour::green, 370, 248}, {390, 240, Colour::green, 390, 240},
+}};
+
+// The stones scattered over the lower part of the panel around a miniature board of 6 x 6 holes.
+void drawDecoration() {
+    for (const SmallStone& stone : smallStones) {
+        const bool green = stone.colour == Colour::green;
+        const int rim = green ? lightGreen : lightRed;
+        drawCircle(stone.x, stone.y, 5, rim);
+        floodFill(stone.fillX, stone.fillY, green ? darkGreen : red, rim);
+    }
+    fillBox(290, 240, 354, 286, darkGrey);
+    drawBox(290, 240, 354, 286, white);
+    for (int y = 245; y <= 280; y += 7) {
+        for (int x = 297; x <= 347; x += 10) {
+            drawCircle(x, y, 4, blue);
+            floodFill(x, y, textBackground, blue);
+        }
+    }
+}
+
+// Any key closes the page, also one typed while it was being drawn.
+void awaitKeyAndRestoreTitle() {
+    while (readKey().empty()) {
+    }
+    copyPage(1, 0);
+}
+
+void printAt(int row, int column, std::string_view cp437) {
+    moveCursor(row, column);
+    printLine(cp437);
+}
+
+constexpr int infoColumn = 17;
+constexpr int noticeIndent = 9;
+constexpr int addressIndent = 16;
+// Column 65 is the last one whose cell stays clear of the frames of the upper box.
+constexpr int lastInfoColumn = 65;
+static_assert(infoColumn + noticeIndent + static_cast<int>(portNotice.size()) - 1 <=
+                  lastInfoColumn,
+              "the notice must fit inside the upper box");
+static_assert(infoColumn + addressIndent + static_cast<int>(portContactAddress.size()) - 1 <=
+                  lastInfoColumn,
+              "the address must fit inside the upper box");
+
+}  // namespace
+
+void showInstructionsPage() {
+    fillBox(0, 0, 639, 349, surround);
+    fillBox(105, 55, 553, 305, darkGrey);
+    fillBox(100, 50, 548, 300, lightGrey);
+    drawBox(100, 50, 548, 300, white);
+    drawBox(101, 51, 547, 299, darkGrey);
+    // A red stone centred on the panel's top-left corner, filled over the frame lines into the
+    // surround, and a green one over its lower right.
+    drawCircle(100, 50, 20, lightRed);
+    floodFill(110, 60, red, lightRed);
+    drawCircle(110, 60, 20, lightGreen);
+    floodFill(120, 60, darkGreen, lightGreen);
+    setColour(white);
+    printAt(5, 20, "A N L E I T U N G"_cp437);
+    setColour(darkGrey);
+    printAt(7, 15, "Bei dem Spiel »Kolumbra« handelt es sich um ein"_cp437);
+    printAt(8, 15, "Strategiespiel, bei dem Sie Ihre grünen Spielsteine"_cp437);
+    printAt(9, 15, "möglichst so setzen, daß Sie eine 4er-Reihe erhalten."_cp437);
+    printAt(10, 15, "Doch vorsicht - der Computer (rote Steine) spielt mit"_cp437);
+    printAt(11, 15, "dem gleichen Ziel!"_cp437);
+    printAt(13, 15, "Zum Einstieg sei der Anfänger-Modus empfohlen, bei"_cp437);
+    printAt(14, 15, "dem ein Sieg nicht schwerfällt. Danach sollten Sie"_cp437);
+    printAt(15, 15, "Ihr Können an dem intelligenterer Gegner messen..."_cp437);
+    printAt(16, 15, "Als Zusatzoption ist begrenzte Bedenkzeit integriert."_cp437);
+    drawDecoration();
+    awaitKeyAndRestoreTitle();
+}
+
+void showInfoPage() {
+    fillBox(0, 0, 639, 349, surround);
+    fillBox(115, 65, 535, 305, darkGrey);
+    fillBox(110, 60, 530, 300, lightGrey);
+    drawBox(110, 60, 530, 300, white);
+    drawBox(111, 61, 529, 299, darkGrey);
+    setColour(white);
+    printAt(7, infoColumn, "       Programm-Info:  KOLUMBRA (DOS)"_cp437);
+    setColour(darkGrey);
+    printAt(9, infoColumn, std::string(noticeIndent, ' ') + std::string(portNotice));
+    setColour(blue);
+    printAt(11, infoColumn, std::string(addressIndent, ' ') + std::string(portContactAddress));
+    setColour(magenta);
+    printAt(16, infoColumn, "            Version 2000a, Juli 2000"_cp437);
+    // The upper box reads as engraved (dark, light, dark), the lower one as raised.
+    drawBox(115, 65, 525, 175, darkGrey);
+    drawBox(116, 66, 524, 174, white);
+    drawBox(117, 67, 523, 173, darkGrey);
+    drawBox(115, 180, 525, 295, white);
+    drawBox(116, 181, 524, 294, darkGrey);
+    drawBox(117, 182, 523, 293, white);
+    drawDecoration();
+    awaitKeyAndRestoreTitle();
+}
+
+}  // namespace kolumbra

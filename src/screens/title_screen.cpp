@@ -1,0 +1,168 @@
+#include "screens/title_screen.h"
+
+#include <array>
+#include <string>
+
+#include "platform/cp437.h"
+#include "platform/services.h"
+#include "screens/instruction_pages.h"
+
+namespace kolumbra {
+
+namespace {
+
+constexpr int darkGreen = 2;
+constexpr int red = 4;
+constexpr int lightGrey = 7;
+constexpr int darkGrey = 8;
+constexpr int lightGreen = 10;
+constexpr int lightRed = 12;
+constexpr int surround = 13;  // shows black while the title screen is up
+constexpr int white = 15;
+constexpr int blackEga = 0;
+constexpr int lightGreyEga = 7;
+
+constexpr int keyLeft = 75;  // also the letter "K"
+constexpr int keyRight = 77;  // also the letter "M"
+constexpr int keyFour = '4';
+constexpr int keySix = '6';
+constexpr int keyEnter = 13;
+
+enum Button { instructions = 1, information = 2, start = 3 };
+
+struct Outline {
+    int x1, y1, x2, y2;
+};
+
+struct ButtonFrames {
+    Outline inner;
+    Outline outer;
+};
+
+// Buttons 1-3 at index 0-2.
+constexpr std::array<ButtonFrames, 3> buttonFrames{{
+    {{110, 165, 200, 185}, {108, 163, 202, 187}},
+    {{250, 165, 400, 185}, {248, 163, 402, 187}},
+    {{450, 165, 530, 185}, {448, 163, 532, 187}},
+}};
+
+int selectedButton = start;
+
+void drawFrame(const Outline& frame, int colour) {
+    drawBox(frame.x1, frame.y1, frame.x2, frame.y2, colour);
+}
+
+const ButtonFrames& framesOf(int button) {
+    return buttonFrames[static_cast<std::size_t>(button - 1)];
+}
+
+void drawInner(int button, int colour) { drawFrame(framesOf(button).inner, colour); }
+
+void drawOuter(int button, int colour) { drawFrame(framesOf(button).outer, colour); }
+
+// The panel with its grooved inner rectangle, the title, the two stones over the panel's upper
+// left corner (the green one covers the lower right of the red one), and the three buttons
+// without highlight.
+void buildTitleScreen() {
+    setScreenMode(ScreenMode::graphics);
+    setPaletteEntry(surround, blackEga);
+    fillBox(0, 0, 639, 349, surround);
+    fillBox(85, 105, 565, 225, darkGrey);
+    fillBox(80, 100, 560, 220, lightGrey);
+    drawBox(91, 111, 549, 210, white);
+    drawBox(91, 110, 550, 210, darkGrey);
+    drawBox(92, 110, 550, 211, darkGrey);
+    setColour(white, lightGreyEga);
+    moveCursor(10, 20);
+    printLine("K O L U M B R A"_cp437);
+    drawBox(81, 101, 560, 220, darkGrey);
+    drawBox(80, 100, 561, 221, white);
+    drawCircle(85, 105, 20, lightRed);
+    floodFill(85, 105, red, lightRed);
+    drawCircle(95, 115, 20, lightGreen);
+    floodFill(95, 115, darkGreen, lightGreen);
+    setColour(darkGrey);
+    moveCursor(13, 16);
+    printLine("Anleitung          Programm-Info            Start"_cp437);
+    for (int button = instructions; button <= start; ++button) {
+        drawInner(button, darkGrey);
+        drawOuter(button, darkGrey);
+    }
+    copyPage(0, 1);
+    selectedButton = start;
+}
+
+void drawHighlight() {
+    switch (selectedButton) {
+        case instructions:
+            drawInner(information, darkGrey);
+            drawOuter(information, darkGrey);
+            drawInner(instructions, darkGrey);
+            drawOuter(instructions, white);
+            break;
+        case information:
+            drawInner(instructions, darkGrey);
+            drawOuter(instructions, darkGrey);
+            drawInner(information, darkGrey);
+            drawOuter(information, white);
+            break;
+        default:
+            drawInner(start, darkGrey);
+            drawOuter(start, white);
+            break;
+    }
+}
+
+// The code of the last character of a key's text: an extended key gives its scan code.
+int awaitKeyCode() {
+    while (!readKey().empty()) {
+    }
+    std::string key;
+    while (key.empty()) {
+        key = readKey();
+    }
+    return static_cast<unsigned char>(key.back());
+}
+
+void moveSelection(int newButton) {
+    const int oldButton = selectedButton;
+    selectedButton = newButton;
+    drawOuter(newButton, white);
+    drawOuter(oldButton, darkGrey);
+}
+
+// The page goes black before the palette comes back, so that no pixel of the surround flashes
+// up in the default colour of its attribute.
+void leaveTitleScreen() {
+    fillBox(0, 0, 639, 349, surround);
+    setColour(0, blackEga);
+    clearScreen();
+    resetPalette();
+}
+
+}  // namespace
+
+void showTitleScreen() {
+    buildTitleScreen();
+    for (;;) {
+        drawHighlight();
+        const int code = awaitKeyCode();
+        if (code == keyLeft || code == keyFour) {
+            moveSelection(selectedButton == instructions ? start : selectedButton - 1);
+        } else if (code == keyRight || code == keySix) {
+            moveSelection(selectedButton == start ? instructions : selectedButton + 1);
+        } else if (code == keyEnter) {
+            if (selectedButton == start) {
+                leaveTitleScreen();
+                return;
+            }
+            if (selectedButton == information) {
+                showInfoPage();
+            } else {
+                showInstructionsPage();
+            }
+        }
+    }
+}
+
+}  // namespace kolumbra

@@ -1,0 +1,164 @@
+// The whole program in scripted headless runs: its outputs, its repeatability and its answers to
+// bad command lines.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct RunResult {
+    int status = -1;
+    std::string errors;
+};
+
+class ScriptedRun : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        dir_ = fs::temp_directory_path() /
+               ("kolumbra-run-" + std::to_string(::getpid()) + "-" +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::create_directories(dir_);
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+
+    fs::path file(const std::string& name) const { return dir_ / name; }
+
+    fs::path script(const std::string& text) const {
+        const fs::path path = file("script.txt");
+        std::ofstream(path) << text;
+        return path;
+    }
+
+    RunResult run(const std::string& arguments) const {
+        const std::string command =
+            std::string(KOLUMBRA_BINARY) + " " + arguments + " 2>" + file("errors.txt").string();
+        RunResult result;
+        result.status = WEXITSTATUS(std::system(command.c_str()));
+        result.errors = read(file("errors.txt"));
+        return result;
+    }
+
+    static std::string read(const fs::path& path) {
+        std::ifstream in(path, std::ios::binary);
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+
+    static std::map<std::string, std::string> state(const fs::path& path) {
+        std::map<std::string, std::string> values;
+        std::istringstream lines(read(path));
+        for (std::string line; std::getline(lines, line);) {
+            const auto equals = line.find('=');
+            values[line.substr(0, equals)] = line.substr(equals + 1);
+        }
+        return values;
+    }
+
+    fs::path dir_;
+};
+
+TEST_F(ScriptedRun, AnEmptyScriptShowsTheLogoAndListsItsTune) {
+    const fs::path emptyScript = script("");
+    const RunResult result =
+        run("--headless --script " + emptyScript.string() + " --screenshot " +
+            file("logo.png").string() + " --tones " + file("logo.tsv").string() + " --state " +
+            file("state.txt").string());
+    ASSERT_EQ(result.status, 0) << result.errors;
+
+    const std::string png = read(file("logo.png"));
+    ASSERT_GT(png.size(), 24U);
+    EXPECT_EQ(png.substr(1, 3), "PNG");
+    const auto be32 = [&](std::size_t at) {
+        unsigned value = 0;
+        for (std::size_t i = 0; i < 4; ++i) {
+            value = (value << 8U) | static_cast<unsigned char>(png[at + i]);
+        }
+        return value;
+    };
+    EXPECT_EQ(be32(16), 640U);
+    EXPECT_EQ(be32(20), 350U);
+
+    std::istringstream tones(read(file("logo.tsv")));
+    std::vector<std::string> frequencies;
+    for (std::string start, frequency, duration; tones >> start >> frequency >> duration;) {
+        frequencies.push_back(frequency);
+    }
+    const std::vector<std::string> tune{"98",  "196", "392", "784", "392",
+                                        "196", "175", "175", "196", "392"};
+    EXPECT_EQ(frequencies, tune);
+    EXPECT_EQ(read(file("logo.tsv")).substr(0, 20), "0.000\t98\t0.0375\n0.05");
+    EXPECT_EQ(state(file("state.txt"))["screen"], "text");
+}
+
+TEST_F(ScriptedRun, AfterThreeSecondsTheLogoHasGone) {
+    const RunResult result = run("--headless --script " + script("wait:3").string() + " --state " +
+                                 file("state.txt").string());
+    ASSERT_EQ(result.status, 0) << result.errors;
+    const auto values = state(file("state.txt"));
+    EXPECT_EQ(values.at("screen"), "graphics");
+    EXPECT_EQ(values.at("levelName"), "EXPERTE");
+    EXPECT_EQ(values.at("thinkTime"), "15");
+    EXPECT_EQ(values.at("soundOn"), "1");
+    EXPECT_EQ(values.at("board"),
+              "00000000/00000000/00000000/00000000/00000000/00000000/00000000/00000000");
+    EXPECT_EQ(values.at("columnBlocked"), "00000000");
+}
+
+TEST_F(ScriptedRun, TheSameScriptAndTimeGiveTheSameBytes) {
+    const fs::path steps = script("wait:3.5 Right Enter wait:1 x Enter\n");
+    const auto outputs = [&](const std::string& tag) {
+        const RunResult result = run(
+            "--headless --time 08:15:00 --script " + steps.string() + " --screenshot " +
+            file(tag + ".png").string() + " --state " + file(tag + ".txt").string() + " --tones " +
+            file(tag + ".tsv").string() + " --wav " + file(tag + ".wav").string());
+        EXPECT_EQ(result.status, 0) << result.errors;
+        return read(file(tag + ".png")) + read(file(tag + ".txt")) + read(file(tag + ".tsv")) +
+               read(file(tag + ".wav"));
+    };
+    const std::string first = outputs("first");
+    EXPECT_GT(first.size(), 1000U);
+    EXPECT_EQ(first, outputs("second"));
+}
+
+TEST_F(ScriptedRun, ALogoWaitAcrossMidnightEnds) {
+    const RunResult result =
+        run("--headless --time 23:59:58 --script " + script("wait:4").string() + " --state " +
+            file("state.txt").string());
+    ASSERT_EQ(result.status, 0) << result.errors;
+    const auto values = state(file("state.txt"));
+    EXPECT_EQ(values.at("screen"), "graphics");
+    EXPECT_LT(std::stod(values.at("clock")), 10);
+}
+
+TEST_F(ScriptedRun, BadCommandLinesGetOneLineAndStatusTwo) {
+    const std::pair<std::string, std::string> bad[] = {
+        {"--headless", "--script"},
+        {"--frobnicate", "--frobnicate"},
+        {"--headless --script " + file("missing.txt").string(), "missing.txt"},
+        {"--headless --script " + script("Left Lefty").string(), "Lefty"},
+        {"--headless --time 25:00:00 --script " + file("script.txt").string(), "25:00:00"},
+        {"--headless --max-seconds -3 --script " + file("script.txt").string(), "-3"},
+        {"--screenshot a.png", "--headless"},
+    };
+    for (const auto& [arguments, named] : bad) {
+        const RunResult result = run(arguments);
+        EXPECT_EQ(result.status, 2) << arguments;
+        EXPECT_NE(result.errors.find(named), std::string::npos) << result.errors;
+        EXPECT_EQ(std::count(result.errors.begin(), result.errors.end(), '\n'), 1) << result.errors;
+    }
+}
+
+}  // namespace

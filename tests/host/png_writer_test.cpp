@@ -1,0 +1,76 @@
+#include "host/png_writer.h"
+
+#include <gtest/gtest.h>
+#include <png.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace kolumbra {
+namespace {
+
+std::filesystem::path scratchPath(const std::string& name) {
+    const auto* test = testing::UnitTest::GetInstance()->current_test_info();
+    return std::filesystem::path(testing::TempDir()) /
+           (std::string(test->test_suite_name()) + "-" + test->name() + "-" + name);
+}
+
+std::vector<char> contents(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+TEST(WritePng, ReadsBackAsTheSamePixelsAndTheSameBytesEachTime) {
+    Frame frame;
+    for (int y = 0; y < Frame::height; ++y) {
+        for (int x = 0; x < Frame::width; ++x) {
+            // Distinct red, green and blue so a swapped channel or a flipped row shows.
+            frame.rgb[static_cast<std::size_t>(y) * Frame::width + x] =
+                (static_cast<std::uint32_t>(x & 0xFF) << 16U) |
+                (static_cast<std::uint32_t>(y & 0xFF) << 8U) |
+                static_cast<std::uint32_t>((x * 7 + y * 3) & 0xFF);
+        }
+    }
+    const auto first = scratchPath("a.png");
+    const auto second = scratchPath("b.png");
+    writePng(first.string(), frame);
+    writePng(second.string(), frame);
+    EXPECT_EQ(contents(first), contents(second));
+
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    ASSERT_NE(png_image_begin_read_from_file(&image, first.c_str()), 0) << image.message;
+    EXPECT_EQ(image.width, 640U);
+    EXPECT_EQ(image.height, 350U);
+    image.format = PNG_FORMAT_RGB;
+    std::vector<unsigned char> bytes(PNG_IMAGE_SIZE(image));
+    ASSERT_NE(png_image_finish_read(&image, nullptr, bytes.data(), 0, nullptr), 0) << image.message;
+    for (std::size_t i = 0; i < frame.rgb.size(); ++i) {
+        const std::uint32_t read = (static_cast<std::uint32_t>(bytes[i * 3]) << 16U) |
+                                   (static_cast<std::uint32_t>(bytes[i * 3 + 1]) << 8U) |
+                                   bytes[i * 3 + 2];
+        ASSERT_EQ(read, frame.rgb[i]) << "pixel " << i;
+    }
+    std::filesystem::remove(first);
+    std::filesystem::remove(second);
+}
+
+TEST(WritePng, FailsWithOneLineNamingThePathAndTheCause) {
+    const std::string path = (scratchPath("missing") / "shot.png").string();
+    try {
+        writePng(path, Frame{});
+        FAIL() << "no error";
+    } catch (const std::runtime_error& error) {
+        const std::string message = error.what();
+        EXPECT_NE(message.find(path), std::string::npos) << message;
+        EXPECT_NE(message.find("No such file or directory"), std::string::npos) << message;
+        EXPECT_EQ(message.find('\n'), std::string::npos) << message;
+    }
+}
+
+}  // namespace
+}  // namespace kolumbra

@@ -1,0 +1,114 @@
+// The time of day, the midnight-safe elapsed time and the once-a-second event.
+#include <gtest/gtest.h>
+
+#include "platform/failure.h"
+#include "platform/second_timer.h"
+#include "platform/services.h"
+#include "platform/time_of_day.h"
+#include "support/scripted_machine.h"
+
+namespace kolumbra {
+namespace {
+
+TEST(TimeOfDay, AdvancesInTicksOfOneEighteenPointTwoth) {
+    const TimeOfDay clock(12 * 3600.0);
+    const std::int64_t noon = clock.tickAt(0);
+    EXPECT_DOUBLE_EQ(TimeOfDay::secondsOfTick(noon), 12 * 3600.0);
+    EXPECT_EQ(clock.tickAt(1 / 18.2 - 1e-4), noon);
+    EXPECT_EQ(clock.tickAt(1 / 18.2), noon + 1);
+    EXPECT_EQ(clock.tickAt(clock.hostTimeOfTick(noon + 37)), noon + 37);
+}
+
+TEST(TimeOfDay, DropsToZeroAtMidnightWhileElapsedTimeGoesOn) {
+    const TimeOfDay clock(86399.0);
+    const double before = TimeOfDay::secondsOfTick(clock.tickAt(0));
+    const double after = TimeOfDay::secondsOfTick(clock.tickAt(2));
+    EXPECT_GT(before, 86398.9);
+    EXPECT_LT(after, 1.1);
+    EXPECT_NEAR(TimeOfDay::elapsed(before, after), 2, 0.06);
+    EXPECT_THROW(TimeOfDay(86400.0), Failure);
+    EXPECT_THROW(TimeOfDay(-1.0), Failure);
+}
+
+TEST(WaitOnClock, ElapsedTimeCrossesMidnight) {
+    testing::ScriptedMachine pc("", 86399.5);
+    const double start = secondsSinceMidnight();
+    while (secondsElapsedSince(start) <= 2) {
+    }
+    EXPECT_LT(secondsSinceMidnight(), 2);
+    EXPECT_NEAR(pc.host.now(), 2.03, 0.06);
+}
+
+TEST(SecondTimer, FollowsItsArmEnableHoldAndDisableRules) {
+    SecondTimer timer;
+    EXPECT_THROW(timer.enable(0), Failure);
+    timer.arm(18);
+    timer.advance(100);
+    EXPECT_FALSE(timer.pending()) << "a disabled event counts no periods";
+
+    timer.enable(100);
+    timer.advance(117);
+    EXPECT_FALSE(timer.takeDelivery()) << "the first period ends 18 ticks after enabling";
+    timer.advance(118);
+    ASSERT_TRUE(timer.takeDelivery());
+    EXPECT_EQ(timer.state(), SecondTimer::State::held);
+
+    timer.advance(136);  // a period ends while the handler runs
+    EXPECT_TRUE(timer.pending());
+    EXPECT_FALSE(timer.takeDelivery()) << "a held event is not delivered";
+    timer.handlerReturned();
+    EXPECT_TRUE(timer.takeDelivery()) << "returning from the handler delivers what is pending";
+
+    timer.enable(140);  // enabling a held event keeps its period running
+    timer.advance(153);
+    EXPECT_FALSE(timer.takeDelivery());
+    timer.advance(154);
+    EXPECT_TRUE(timer.takeDelivery()) << "the period that began at 136 ends at 154";
+    timer.handlerReturned();
+    timer.advance(172);
+    EXPECT_TRUE(timer.pending());
+    timer.disable();
+    EXPECT_FALSE(timer.pending()) << "disabling discards a pending event";
+    timer.enable(200);
+    timer.advance(217);
+    EXPECT_FALSE(timer.takeDelivery()) << "enabling from disabled starts a fresh period";
+}
+
+int handlerRuns = 0;
+bool handlerSawServiceBoundary = false;
+
+void countRun() {
+    ++handlerRuns;
+    // Services called from inside the handler do not deliver the event again.
+    secondsSinceMidnight();
+    handlerSawServiceBoundary = true;
+}
+
+TEST(SecondTimer, RunsItsHandlerAtServiceBoundariesOnceASecond) {
+    testing::ScriptedMachine pc;
+    handlerRuns = 0;
+    armSecondTimer(1, countRun);
+    const double start = secondsSinceMidnight();
+    while (secondsElapsedSince(start) < 3) {
+    }
+    EXPECT_EQ(handlerRuns, 0) << "arming does not enable";
+
+    enableSecondTimer();
+    const double enabledAt = pc.host.now();
+    while (handlerRuns == 0) {
+        secondsSinceMidnight();
+    }
+    EXPECT_NEAR(pc.host.now() - enabledAt, 18 / 18.2, 1 / 18.2);
+    EXPECT_TRUE(handlerSawServiceBoundary);
+    while (secondsElapsedSince(start) < 3 + 5.5 * 18 / 18.2) {
+    }
+    EXPECT_EQ(handlerRuns, 5);
+    disableSecondTimer();
+    const double stop = secondsSinceMidnight();
+    while (secondsElapsedSince(stop) < 3) {
+    }
+    EXPECT_EQ(handlerRuns, 5);
+}
+
+}  // namespace
+}  // namespace kolumbra

@@ -1,0 +1,114 @@
+// The tone queue, melodies on the speaker's timeline, the keyboard's BIOS codes and the random
+// source, as the game reaches them through the services.
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "platform/failure.h"
+#include "platform/services.h"
+#include "support/scripted_machine.h"
+
+namespace kolumbra {
+namespace {
+
+TEST(Speaker, ToneWaitsUntilEveryEarlierNoteHasFinished) {
+    testing::ScriptedMachine pc;
+    playMusic("T120L4cde");  // three quarter notes of 0.5 s each, normal articulation
+    const double returned = pc.host.now();
+    EXPECT_NEAR(returned, 1.0, 1e-9) << "returns once the last note has started";
+    playTone(400, 0.1 * 18.2);
+    ASSERT_EQ(pc.host.tones().size(), 4U);
+    EXPECT_NEAR(pc.host.tones()[3].start_s, 1.5, 1e-9) << "waits for the last note's end";
+    EXPECT_NEAR(pc.host.tones()[2].duration_s, 0.5 * 7 / 8, 1e-9);
+    EXPECT_NEAR(pc.host.tones()[3].duration_s, 0.1, 1e-9);
+    EXPECT_NEAR(pc.host.now(), 1.5, 1e-9) << "returns while the tone sounds";
+}
+
+TEST(Speaker, StopCutsTheSoundingToneAtOnce) {
+    testing::ScriptedMachine pc;
+    playTone(1000, 18.2);
+    playTone(0, 0);
+    ASSERT_EQ(pc.host.tones().size(), 1U);
+    EXPECT_NEAR(pc.host.tones()[0].duration_s, 0, 1e-9);
+    playTone(500, 1);
+    EXPECT_NEAR(pc.host.tones()[1].start_s, 0, 1e-9) << "after a stop nothing is waited for";
+}
+
+TEST(Speaker, MusicSettingsCarryOverFromOneStringToTheNext) {
+    testing::ScriptedMachine pc;
+    playMusic("O1L50");
+    playMusic("cdf");
+    ASSERT_EQ(pc.host.tones().size(), 3U);
+    EXPECT_EQ(pc.host.tones()[0].frequency_hz, 131);
+    EXPECT_NEAR(pc.host.tones()[1].start_s, 240.0 / (50 * 120), 1e-9);
+    EXPECT_EQ(pc.machine.musicState().octave, 1);
+}
+
+TEST(Speaker, BadArgumentsFailAndPlayNothing) {
+    testing::ScriptedMachine pc;
+    EXPECT_THROW(playTone(36, 1), Failure);
+    EXPECT_THROW(playTone(32768, 1), Failure);
+    EXPECT_THROW(playTone(440, -1), Failure);
+    EXPECT_THROW(playMusic("O4cdeX"), Failure);
+    EXPECT_TRUE(pc.host.tones().empty());
+    EXPECT_EQ(pc.machine.musicState().octave, 4) << "a failed string changes no setting";
+}
+
+TEST(Keyboard, GivesBiosCodes) {
+    testing::ScriptedMachine pc("Up Down Left Right F1 F10 Enter Esc Space H j 4");
+    const auto next = [] {
+        std::string key;
+        while ((key = readKey()).empty()) {
+        }
+        return key;
+    };
+    const std::string expected[] = {{'\0', 72}, {'\0', 80}, {'\0', 75}, {'\0', 77},
+                                    {'\0', 59}, {'\0', 68}, "\r",       "\x1B",
+                                    " ",        "H",        "j",        "4"};
+    for (const std::string& key : expected) {
+        EXPECT_EQ(next(), key);
+    }
+    EXPECT_THROW(next(), ScriptEnded) << "the script is used up";
+}
+
+TEST(Keyboard, WaitingForAKeySleepsUntilTheNextTick) {
+    testing::ScriptedMachine pc("wait:1");
+    int polls = 0;
+    EXPECT_THROW(
+        {
+            for (;;) {
+                readKey();
+                ++polls;
+            }
+        },
+        ScriptEnded);
+    EXPECT_NEAR(pc.host.now(), 1, 1 / 18.2);
+    EXPECT_LT(polls, 20 * 18) << "the polling loop slept at the ticks instead of spinning";
+    EXPECT_GT(polls, 16 * 18 - 32);
+}
+
+TEST(RandomSource, IsUniformInTheUnitIntervalAndRepeatableForASeed) {
+    testing::ScriptedMachine pc;
+    seedRandom(43200.5);
+    std::vector<double> first;
+    std::array<int, 10> buckets{};
+    for (int i = 0; i < 10000; ++i) {
+        const double value = randomUnit();
+        ASSERT_GE(value, 0);
+        ASSERT_LT(value, 1);
+        ++buckets[static_cast<std::size_t>(value * 10)];
+        first.push_back(value);
+    }
+    for (const int count : buckets) {
+        EXPECT_NEAR(count, 1000, 150);
+    }
+    seedRandom(43200.5);
+    for (int i = 0; i < 100; ++i) {
+        EXPECT_EQ(randomUnit(), first[static_cast<std::size_t>(i)]);
+    }
+    seedRandom(43200.55);
+    EXPECT_NE(randomUnit(), first[0]);
+}
+
+}  // namespace
+}  // namespace kolumbra

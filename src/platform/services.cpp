@@ -135,6 +135,10 @@ std::string readKey() {
     return serve([](Machine& pc) { return pc.readKey(); });
 }
 
+int keyCode(std::string_view key) {
+    return key.empty() ? 0 : static_cast<unsigned char>(key.back());
+}
+
 double secondsSinceMidnight() {
     return serve([](Machine& pc) { return pc.secondsSinceMidnight(); });
 }

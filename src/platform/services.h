@@ -34,6 +34,9 @@ void resetPalette();
 // Keyboard: empty when no key waits, one character for an ordinary key, NUL and the scan code
 // for an extended key.
 std::string readKey();
+// The code the game decides on: the last character of what readKey returned, so that an extended
+// key gives its scan code (and the capitals "H", "P", "K", "M" act like the cursor keys).
+int keyCode(std::string_view key);
 
 // Clock and random numbers.
 double secondsSinceMidnight();

@@ -25,8 +25,12 @@ inline constexpr int holeRadius = 20;
 inline constexpr int holeRimColour = 9;
 
 // The colours of a stone: its body and, for a hovering stone, its rim.
-inline constexpr int stoneDarkColour(Side side) { return side == Side::player ? 2 : 4; }
-inline constexpr int stoneLightColour(Side side) { return side == Side::player ? 10 : 12; }
+inline constexpr int stoneDarkColour(Side side) {
+    return side == Side::player ? 2 : 4;
+}
+inline constexpr int stoneLightColour(Side side) {
+    return side == Side::player ? 10 : 12;
+}
 
 // The whole screen with its fixed elements; the "Spiel fortsetzen" label is greyed out while no
 // game is paused. Leaves the text foreground at 1, with attribute 0 showing light grey.

@@ -90,8 +90,7 @@ constexpr int noticeIndent = 9;
 constexpr int addressIndent = 16;
 // Column 65 is the last one whose cell stays clear of the frames of the upper box.
 constexpr int lastInfoColumn = 65;
-static_assert(infoColumn + noticeIndent + static_cast<int>(portNotice.size()) - 1 <=
-                  lastInfoColumn,
+static_assert(infoColumn + noticeIndent + static_cast<int>(portNotice.size()) - 1 <= lastInfoColumn,
               "the notice must fit inside the upper box");
 static_assert(infoColumn + addressIndent + static_cast<int>(portContactAddress.size()) - 1 <=
                   lastInfoColumn,

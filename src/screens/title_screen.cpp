@@ -22,7 +22,7 @@ constexpr int white = 15;
 constexpr int blackEga = 0;
 constexpr int lightGreyEga = 7;
 
-constexpr int keyLeft = 75;  // also the letter "K"
+constexpr int keyLeft = 75;   // also the letter "K"
 constexpr int keyRight = 77;  // also the letter "M"
 constexpr int keyFour = '4';
 constexpr int keySix = '6';
@@ -56,9 +56,13 @@ const ButtonFrames& framesOf(int button) {
     return buttonFrames[static_cast<std::size_t>(button - 1)];
 }
 
-void drawInner(int button, int colour) { drawFrame(framesOf(button).inner, colour); }
+void drawInner(int button, int colour) {
+    drawFrame(framesOf(button).inner, colour);
+}
 
-void drawOuter(int button, int colour) { drawFrame(framesOf(button).outer, colour); }
+void drawOuter(int button, int colour) {
+    drawFrame(framesOf(button).outer, colour);
+}
 
 // The panel with its grooved inner rectangle, the title, the two stones over the panel's upper
 // left corner (the green one covers the lower right of the red one), and the three buttons
@@ -121,7 +125,7 @@ int awaitKeyCode() {
     while (key.empty()) {
         key = readKey();
     }
-    return static_cast<unsigned char>(key.back());
+    return keyCode(key);
 }
 
 void moveSelection(int newButton) {

@@ -69,6 +69,9 @@ TEST(Keyboard, GivesBiosCodes) {
         EXPECT_EQ(next(), key);
     }
     EXPECT_THROW(next(), ScriptEnded) << "the script is used up";
+    EXPECT_EQ(keyCode(expected[0]), 72);
+    EXPECT_EQ(keyCode("H"), 72) << "the capital H acts like cursor up";
+    EXPECT_EQ(keyCode(""), 0);
 }
 
 TEST(Keyboard, WaitingForAKeySleepsUntilTheNextTick) {

@@ -29,8 +29,8 @@ inline ::testing::AssertionResult cellShows(const Ega& ega, int row, int column,
             if (actual != expected) {
                 return ::testing::AssertionFailure()
                        << "cell row " << row << " column " << column << " (character "
-                       << int{character} << "): pixel (" << left + dx << "," << top + dy
-                       << ") is " << actual << ", expected " << expected;
+                       << int{character} << "): pixel (" << left + dx << "," << top + dy << ") is "
+                       << actual << ", expected " << expected;
             }
         }
     }
@@ -49,7 +49,9 @@ inline ::testing::AssertionResult textShows(const Ega& ega, int row, int column,
     return ::testing::AssertionSuccess();
 }
 
-inline std::vector<std::uint8_t> copyOf(const Page& page) { return {page.begin(), page.end()}; }
+inline std::vector<std::uint8_t> copyOf(const Page& page) {
+    return {page.begin(), page.end()};
+}
 
 inline int at(const std::vector<std::uint8_t>& page, int x, int y) {
     return page[static_cast<std::size_t>(y * pageWidth + x)];
@@ -65,8 +67,8 @@ struct ExpectedPixel {
 
 inline void expectPixels(const Ega& ega, std::initializer_list<ExpectedPixel> pixels) {
     for (const ExpectedPixel& p : pixels) {
-        EXPECT_EQ(ega.pixel(p.x, p.y), p.attribute) << p.what << " at (" << p.x << "," << p.y
-                                                    << ")";
+        EXPECT_EQ(ega.pixel(p.x, p.y), p.attribute)
+            << p.what << " at (" << p.x << "," << p.y << ")";
     }
 }
 

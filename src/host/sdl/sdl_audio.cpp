@@ -1,6 +1,8 @@
 #include "host/sdl/sdl_audio.h"
 
 #include <SDL2/SDL.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <cstdint>
 #include <span>
@@ -16,9 +18,36 @@ constexpr int requestedBuffer_samples = 512;
 // Drift the device's clock may build up against the host clock before the stream is moved.
 constexpr double maxDrift_s = 0.05;
 
+// Without a sound server the ALSA library prints its failed probes on stderr; the host says
+// in one line what matters, so those lines are held back while the device is opened.
+class StderrSilenced {
+  public:
+    StderrSilenced() : saved_(dup(STDERR_FILENO)) {
+        const int sink = open("/dev/null", O_WRONLY | O_CLOEXEC);
+        if (saved_ >= 0 && sink >= 0) {
+            dup2(sink, STDERR_FILENO);
+        }
+        if (sink >= 0) {
+            close(sink);
+        }
+    }
+    ~StderrSilenced() {
+        if (saved_ >= 0) {
+            dup2(saved_, STDERR_FILENO);
+            close(saved_);
+        }
+    }
+    StderrSilenced(const StderrSilenced&) = delete;
+    StderrSilenced& operator=(const StderrSilenced&) = delete;
+
+  private:
+    int saved_;
+};
+
 }  // namespace
 
 AudioOutput::AudioOutput(std::chrono::steady_clock::time_point hostEpoch) : hostEpoch_(hostEpoch) {
+    std::optional<StderrSilenced> silenced(std::in_place);
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         throw std::runtime_error(SDL_GetError());
     }
@@ -32,6 +61,7 @@ AudioOutput::AudioOutput(std::chrono::steady_clock::time_point hostEpoch) : host
     SDL_AudioSpec obtained{};
     // No changes allowed: SDL converts to whatever the device really plays.
     device_ = SDL_OpenAudioDevice(nullptr, 0, &wanted, &obtained, 0);
+    silenced.reset();
     if (device_ == 0) {
         const std::string reason = SDL_GetError();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);

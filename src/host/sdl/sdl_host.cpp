@@ -32,6 +32,7 @@ constexpr int minimumWidth_px = 160;
 constexpr int minimumHeight_px = 120;
 // Room left on the screen for the window's title bar and frame.
 constexpr int decorationAllowance_px = 64;
+constexpr std::chrono::milliseconds keyPollInterval{1};
 
 std::string oneLine(std::string text) {
     std::replace(text.begin(), text.end(), '\n', ' ');
@@ -154,9 +155,13 @@ void SdlHost::waitUntil(double time_s, Wake wake) {
         if (left <= left.zero()) {
             return;
         }
-        // SDL waits whole milliseconds; the last fraction is slept exactly, without events.
-        const auto whole_ms = std::chrono::duration_cast<std::chrono::milliseconds>(left).count();
-        if (whole_ms == 0) {
+        // SDL waits whole milliseconds. Busy with an animation, the game gets the last fraction
+        // slept exactly; waiting for a key, it wakes up to a millisecond late instead, which
+        // nobody sees and saves a wake-up at every clock tick.
+        auto whole_ms = std::chrono::duration_cast<std::chrono::milliseconds>(left).count();
+        if (wake == Wake::onInput) {
+            whole_ms = std::chrono::ceil<std::chrono::milliseconds>(left).count();
+        } else if (whole_ms == 0) {
             std::this_thread::sleep_until(deadline);
             return;
         }
@@ -169,7 +174,14 @@ void SdlHost::waitUntil(double time_s, Wake wake) {
 }
 
 std::optional<KeyEvent> SdlHost::nextKey() {
-    pumpEvents();
+    if (closed_) {
+        throw WindowClosed{};
+    }
+    // The game polls in bursts; asking the display server once a millisecond is plenty, and
+    // keeps an idle game from spending its time in the X connection.
+    if (keys_.empty() && std::chrono::steady_clock::now() - lastPump_ >= keyPollInterval) {
+        pumpEvents();
+    }
     if (keys_.empty()) {
         return std::nullopt;
     }
@@ -179,7 +191,7 @@ std::optional<KeyEvent> SdlHost::nextKey() {
 }
 
 void SdlHost::present(const Frame& frame) {
-    lastFrame_ = frame;
+    lastFrame_.store(frame);
     draw();
     if (reportFirstFrame_) {
         reportFirstFrame_ = false;
@@ -197,6 +209,7 @@ void SdlHost::pumpEvents() {
     if (closed_) {
         throw WindowClosed{};
     }
+    lastPump_ = std::chrono::steady_clock::now();
     SDL_Event event;
     while (SDL_PollEvent(&event) == 1) {
         handle(event);
@@ -257,7 +270,6 @@ void SdlHost::draw() {
     if (surface == nullptr || surface->w <= 0 || surface->h <= 0) {
         return;  // minimised or between sizes: an expose event brings the next chance
     }
-    const ConstImageView source{lastFrame_.rgb.data(), Frame::width, Frame::height, Frame::width};
     const PixelRect target = fitCentred(surface->w, surface->h, 4, 3);
     if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) {
         return;
@@ -265,13 +277,12 @@ void SdlHost::draw() {
     const Uint32 format = surface->format->format;
     // A window surface's alpha is not shown, so ARGB takes 0x00RRGGBB as it is.
     if (format == SDL_PIXELFORMAT_RGB888 || format == SDL_PIXELFORMAT_ARGB8888) {
-        scaleSharp(source,
-                   {static_cast<std::uint32_t*>(surface->pixels), surface->w, surface->h,
-                    surface->pitch / static_cast<int>(sizeof(std::uint32_t))},
-                   target);
+        lastFrame_.scaleTo({static_cast<std::uint32_t*>(surface->pixels), surface->w, surface->h,
+                            surface->pitch / static_cast<int>(sizeof(std::uint32_t))},
+                           target);
     } else {
         scratch_.resize(static_cast<std::size_t>(surface->w) * surface->h);
-        scaleSharp(source, {scratch_.data(), surface->w, surface->h, surface->w}, target);
+        lastFrame_.scaleTo({scratch_.data(), surface->w, surface->h, surface->w}, target);
         SDL_ConvertPixels(surface->w, surface->h, SDL_PIXELFORMAT_RGB888, scratch_.data(),
                           surface->w * static_cast<int>(sizeof(std::uint32_t)), format,
                           surface->pixels, surface->pitch);
@@ -305,7 +316,7 @@ void SdlHost::saveScreenshot() const {
                                          std::to_string(copy) + ".png");
     }
     try {
-        writePng(path.string(), lastFrame_);
+        writePng(path.string(), lastFrame_.frame());
         std::cerr << "kolumbra: screenshot saved to " << path.string() << '\n';
     } catch (const std::runtime_error& error) {
         std::cerr << "kolumbra: no screenshot: " << error.what() << '\n';

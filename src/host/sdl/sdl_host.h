@@ -7,6 +7,7 @@
 #include <optional>
 #include <vector>
 
+#include "host/sdl/retained_frame.h"
 #include "platform/host.h"
 
 struct SDL_Window;
@@ -61,7 +62,8 @@ class SdlHost final : public Host {
     std::unique_ptr<SDL_Window, WindowDestroyer> window_;
     std::unique_ptr<AudioOutput> audio_;  // none without an audio device
     std::deque<KeyEvent> keys_;
-    Frame lastFrame_;                     // kept to draw again on expose and resize
+    std::chrono::steady_clock::time_point lastPump_;
+    RetainedFrame lastFrame_;             // to draw again on expose and resize
     std::vector<std::uint32_t> scratch_;  // only for windows not in 32-bit RGB
     bool redrawDue_ = true;
     bool closed_ = false;

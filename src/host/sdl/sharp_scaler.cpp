@@ -74,6 +74,9 @@ void fillBlack(std::uint32_t* from, int count) {
     }
 }
 
+template <typename Source>
+void scaleRows(const Source& source, const ImageView& destination, PixelRect target);
+
 }  // namespace
 
 PixelRect fitCentred(int areaWidth_px, int areaHeight_px, int aspectWidth, int aspectHeight) {
@@ -94,6 +97,25 @@ PixelRect fitCentred(int areaWidth_px, int areaHeight_px, int aspectWidth, int a
 }
 
 void scaleSharp(const ConstImageView& source, const ImageView& destination, PixelRect target) {
+    scaleRows(source, destination, target);
+}
+
+void scaleSharp(const IndexedImageView& source, const ImageView& destination, PixelRect target) {
+    scaleRows(source, destination, target);
+}
+
+namespace {
+
+std::uint32_t colourAt(const ConstImageView& source, int x, int y) {
+    return source.pixels[static_cast<std::ptrdiff_t>(y) * source.pitch_px + x];
+}
+
+std::uint32_t colourAt(const IndexedImageView& source, int x, int y) {
+    return source.palette[source.indices[static_cast<std::ptrdiff_t>(y) * source.pitch_px + x]];
+}
+
+template <typename Source>
+void scaleRows(const Source& source, const ImageView& destination, PixelRect target) {
     if (destination.width <= 0 || destination.height <= 0) {
         return;
     }
@@ -146,12 +168,12 @@ void scaleSharp(const ConstImageView& source, const ImageView& destination, Pixe
         for (int tap = 0; tap < rows.count[o]; ++tap) {
             const std::uint32_t weight =
                 rows.weights[static_cast<std::size_t>(rows.weightStart[o] + tap)];
-            const std::uint32_t* in =
-                source.pixels + static_cast<std::ptrdiff_t>(rows.first[o] + tap) * source.pitch_px;
+            const int sourceRow = rows.first[o] + tap;
             for (std::size_t x = 0; x < sourceWidth; ++x) {
-                red[x] += weight * channel(in[x], 16);
-                green[x] += weight * channel(in[x], 8);
-                blue[x] += weight * channel(in[x], 0);
+                const std::uint32_t colour = colourAt(source, static_cast<int>(x), sourceRow);
+                red[x] += weight * channel(colour, 16);
+                green[x] += weight * channel(colour, 8);
+                blue[x] += weight * channel(colour, 0);
             }
         }
 
@@ -176,5 +198,7 @@ void scaleSharp(const ConstImageView& source, const ImageView& destination, Pixe
         }
     }
 }
+
+}  // namespace
 
 }  // namespace kolumbra

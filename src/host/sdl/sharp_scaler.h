@@ -20,6 +20,15 @@ struct ConstImageView {
     int pitch_px = 0;
 };
 
+// A block of palette indices and the colours they stand for.
+struct IndexedImageView {
+    const std::uint8_t* indices = nullptr;
+    const std::uint32_t* palette = nullptr;  // 256 colours
+    int width = 0;
+    int height = 0;
+    int pitch_px = 0;
+};
+
 struct ImageView {
     std::uint32_t* pixels = nullptr;
     int width = 0;
@@ -37,5 +46,6 @@ PixelRect fitCentred(int areaWidth_px, int areaHeight_px, int aspectWidth, int a
 // a source pixel's edge blend: nearest-neighbour sharpness without uneven pixel sizes. The
 // rest of `destination` is painted black. `target` is clipped to `destination`.
 void scaleSharp(const ConstImageView& source, const ImageView& destination, PixelRect target);
+void scaleSharp(const IndexedImageView& source, const ImageView& destination, PixelRect target);
 
 }  // namespace kolumbra

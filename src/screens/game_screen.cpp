@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "core/state.h"
+#include "platform/colours.h"
 #include "platform/cp437.h"
 #include "platform/services.h"
 
@@ -10,14 +11,7 @@ namespace kolumbra {
 
 namespace {
 
-constexpr int blue = 1;
-constexpr int cyan = 3;
-constexpr int lightGrey = 7;
-constexpr int darkGrey = 8;
-constexpr int lightBlue = 9;
-constexpr int lightCyan = 11;
-constexpr int white = 15;
-constexpr int lightGreyEga = 7;  // the EGA colour attribute 0 shows while the screen is up
+using namespace colour;
 
 constexpr int buttons = 10;
 constexpr int firstButtonTop = 41;
@@ -67,7 +61,7 @@ void printLabel(int row, std::string_view cp437) {
 
 // Every label is 19 characters long and ends at column 77.
 void printLabels() {
-    setColour(white, lightGreyEga);
+    setColour(white, egaColour::lightGrey);
     printLabel(4, "Neues Spiel starten"_cp437);
     printLabel(6, "   Spiel fortsetzen"_cp437);
     if (gamePaused == 0) {

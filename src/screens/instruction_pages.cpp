@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/colours.h"
 #include "platform/cp437.h"
 #include "platform/services.h"
 #include "screens/port_settings.h"
@@ -12,17 +13,10 @@ namespace kolumbra {
 
 namespace {
 
-constexpr int blue = 1;
-constexpr int darkGreen = 2;
-constexpr int red = 4;
-constexpr int magenta = 5;
-constexpr int lightGrey = 7;
-constexpr int darkGrey = 8;
-constexpr int lightGreen = 10;
-constexpr int lightRed = 12;
-constexpr int surround = 13;  // shows black, as on the title screen
-constexpr int white = 15;
-constexpr int textBackground = 0;  // shows light grey, as on the title screen
+using namespace colour;
+
+constexpr int surround = lightMagenta;  // shows black, as on the title screen
+constexpr int textBackground = 0;       // shows light grey, as on the title screen
 
 enum class Colour { red, green };
 
@@ -58,10 +52,10 @@ constexpr std::array<SmallStone, 36> smallStones{{
 // The stones scattered over the lower part of the panel around a miniature board of 6 x 6 holes.
 void drawDecoration() {
     for (const SmallStone& stone : smallStones) {
-        const bool green = stone.colour == Colour::green;
-        const int rim = green ? lightGreen : lightRed;
+        const bool isGreen = stone.colour == Colour::green;
+        const int rim = isGreen ? lightGreen : lightRed;
         drawCircle(stone.x, stone.y, 5, rim);
-        floodFill(stone.fillX, stone.fillY, green ? darkGreen : red, rim);
+        floodFill(stone.fillX, stone.fillY, isGreen ? green : red, rim);
     }
     fillBox(290, 240, 354, 286, darkGrey);
     drawBox(290, 240, 354, 286, white);
@@ -109,7 +103,7 @@ void showInstructionsPage() {
     drawCircle(100, 50, 20, lightRed);
     floodFill(110, 60, red, lightRed);
     drawCircle(110, 60, 20, lightGreen);
-    floodFill(120, 60, darkGreen, lightGreen);
+    floodFill(120, 60, green, lightGreen);
     setColour(white);
     printAt(5, 20, "A N L E I T U N G"_cp437);
     setColour(darkGrey);

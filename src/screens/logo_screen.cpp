@@ -4,11 +4,14 @@
 #include <string>
 #include <string_view>
 
+#include "platform/colours.h"
 #include "platform/services.h"
 
 namespace kolumbra {
 
 namespace {
+
+using namespace colour;
 
 constexpr char fullBlock = '\xDB';
 constexpr char lowerHalfBlock = '\xDC';
@@ -50,12 +53,6 @@ void printAt(int row, int column, std::string_view text, int colour) {
     moveCursor(row, column);
     printText(text);
 }
-
-constexpr int blue = 1;
-constexpr int green = 2;
-constexpr int red = 4;
-constexpr int yellow = 14;
-constexpr int white = 15;
 
 }  // namespace
 

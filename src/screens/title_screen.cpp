@@ -3,6 +3,7 @@
 #include <array>
 #include <string>
 
+#include "platform/colours.h"
 #include "platform/cp437.h"
 #include "platform/services.h"
 #include "screens/instruction_pages.h"
@@ -11,16 +12,9 @@ namespace kolumbra {
 
 namespace {
 
-constexpr int darkGreen = 2;
-constexpr int red = 4;
-constexpr int lightGrey = 7;
-constexpr int darkGrey = 8;
-constexpr int lightGreen = 10;
-constexpr int lightRed = 12;
-constexpr int surround = 13;  // shows black while the title screen is up
-constexpr int white = 15;
-constexpr int blackEga = 0;
-constexpr int lightGreyEga = 7;
+using namespace colour;
+
+constexpr int surround = lightMagenta;  // shows black while the title screen is up
 
 constexpr int keyLeft = 75;   // also the letter "K"
 constexpr int keyRight = 77;  // also the letter "M"
@@ -69,14 +63,14 @@ void drawOuter(int button, int colour) {
 // without highlight.
 void buildTitleScreen() {
     setScreenMode(ScreenMode::graphics);
-    setPaletteEntry(surround, blackEga);
+    setPaletteEntry(surround, egaColour::black);
     fillBox(0, 0, 639, 349, surround);
     fillBox(85, 105, 565, 225, darkGrey);
     fillBox(80, 100, 560, 220, lightGrey);
     drawBox(91, 111, 549, 210, white);
     drawBox(91, 110, 550, 210, darkGrey);
     drawBox(92, 110, 550, 211, darkGrey);
-    setColour(white, lightGreyEga);
+    setColour(white, egaColour::lightGrey);
     moveCursor(10, 20);
     printLine("K O L U M B R A"_cp437);
     drawBox(81, 101, 560, 220, darkGrey);
@@ -84,7 +78,7 @@ void buildTitleScreen() {
     drawCircle(85, 105, 20, lightRed);
     floodFill(85, 105, red, lightRed);
     drawCircle(95, 115, 20, lightGreen);
-    floodFill(95, 115, darkGreen, lightGreen);
+    floodFill(95, 115, green, lightGreen);
     setColour(darkGrey);
     moveCursor(13, 16);
     printLine("Anleitung          Programm-Info            Start"_cp437);
@@ -139,7 +133,7 @@ void moveSelection(int newButton) {
 // up in the default colour of its attribute.
 void leaveTitleScreen() {
     fillBox(0, 0, 639, 349, surround);
-    setColour(0, blackEga);
+    setColour(0, egaColour::black);
     clearScreen();
     resetPalette();
 }

@@ -50,19 +50,17 @@ KeyDown translateKeyDown(const SDL_Keysym& keysym) {
     const bool alt = (keysym.mod & KMOD_ALT) != 0;
     const bool enter = keysym.sym == SDLK_RETURN || keysym.sym == SDLK_KP_ENTER;
     if ((alt && enter) || keysym.sym == SDLK_F11) {
-        return {std::nullopt, WindowCommand::toggleFullScreen};
+        return {std::nullopt, false, WindowCommand::toggleFullScreen};
     }
     if (keysym.sym == SDLK_F12) {
-        return {std::nullopt, WindowCommand::saveScreenshot};
+        return {std::nullopt, false, WindowCommand::saveScreenshot};
     }
     if (keysym.sym >= SDLK_F1 && keysym.sym <= SDLK_F10) {
         return {special(static_cast<Key>(static_cast<int>(Key::f1) + (keysym.sym - SDLK_F1))),
-                WindowCommand::none};
+                false, WindowCommand::none};
     }
-    if ((keysym.mod & KMOD_NUM) == 0) {
-        if (auto key = keypadNavigation(keysym.scancode)) {
-            return {key, WindowCommand::none};
-        }
+    if (auto key = keypadNavigation(keysym.scancode)) {
+        return {key, true, WindowCommand::none};
     }
     switch (keysym.sym) {
         case SDLK_UP:
@@ -99,8 +97,11 @@ KeyDown translateKeyDown(const SDL_Keysym& keysym) {
     }
 }
 
-std::vector<KeyEvent> translateText(std::string_view utf8) {
+std::vector<KeyEvent> translateText(std::string_view utf8, SDL_Keymod modifiers) {
     std::vector<KeyEvent> keys;
+    if ((modifiers & KMOD_LALT) != 0) {
+        return keys;
+    }
     for (std::size_t at = 0; at < utf8.size();) {
         // One UTF-8 character: a lead byte and the continuation bytes after it.
         std::size_t end = at + 1;

@@ -15,6 +15,9 @@ enum class WindowCommand : std::uint8_t { none, toggleFullScreen, saveScreenshot
 
 struct KeyDown {
     std::optional<KeyEvent> key;  // for the game
+    // A keypad key types its digit when Num Lock is on and moves the cursor when it is off.
+    // Which it was shows only in whether text follows, so the key is held back until then.
+    bool unlessTextFollows = false;
     WindowCommand command = WindowCommand::none;
 };
 
@@ -22,7 +25,9 @@ struct KeyDown {
 // keyboard layout, dead keys and the input method apply.
 KeyDown translateKeyDown(const SDL_Keysym& keysym);
 
-// The characters of a text input event in code page 437; characters it lacks are dropped.
-std::vector<KeyEvent> translateText(std::string_view utf8);
+// The characters of a text input event in code page 437; characters it lacks are dropped, and
+// so are all while the left Alt key is held (Alt with a letter typed no letter on the original
+// machine; Alt Gr, which types characters, is the right one).
+std::vector<KeyEvent> translateText(std::string_view utf8, SDL_Keymod modifiers);
 
 }  // namespace kolumbra

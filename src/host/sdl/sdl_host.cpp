@@ -214,12 +214,16 @@ void SdlHost::pumpEvents() {
     while (SDL_PollEvent(&event) == 1) {
         handle(event);
     }
+    flushKeypadKey();
     if (redrawDue_) {
         draw();
     }
 }
 
 void SdlHost::handle(const SDL_Event& event) {
+    if (event.type != SDL_TEXTINPUT) {
+        flushKeypadKey();
+    }
     switch (event.type) {
         case SDL_QUIT:
             closed_ = true;
@@ -241,7 +245,9 @@ void SdlHost::handle(const SDL_Event& event) {
             break;
         case SDL_KEYDOWN: {
             const KeyDown press = translateKeyDown(event.key.keysym);
-            if (press.key) {
+            if (press.unlessTextFollows) {
+                keypadKey_ = press.key;
+            } else if (press.key) {
                 keys_.push_back(*press.key);
             }
             // A held key's repeats would flicker the screen or pile up screenshots.
@@ -255,12 +261,20 @@ void SdlHost::handle(const SDL_Event& event) {
             break;
         }
         case SDL_TEXTINPUT: {
-            const std::vector<KeyEvent> typed = translateText(event.text.text);
+            keypadKey_.reset();  // the keypad typed its digit
+            const std::vector<KeyEvent> typed = translateText(event.text.text, SDL_GetModState());
             keys_.insert(keys_.end(), typed.begin(), typed.end());
             break;
         }
         default:
             break;
+    }
+}
+
+void SdlHost::flushKeypadKey() {
+    if (keypadKey_) {
+        keys_.push_back(*keypadKey_);
+        keypadKey_.reset();
     }
 }
 

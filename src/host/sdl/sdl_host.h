@@ -52,6 +52,7 @@ class SdlHost final : public Host {
 
     void pumpEvents();
     void handle(const SDL_Event& event);
+    void flushKeypadKey();
     void draw();
     void toggleFullScreen();
     void saveScreenshot() const;
@@ -62,6 +63,7 @@ class SdlHost final : public Host {
     std::unique_ptr<SDL_Window, WindowDestroyer> window_;
     std::unique_ptr<AudioOutput> audio_;  // none without an audio device
     std::deque<KeyEvent> keys_;
+    std::optional<KeyEvent> keypadKey_;  // a cursor key, unless its digit comes as text
     std::chrono::steady_clock::time_point lastPump_;
     RetainedFrame lastFrame_;             // to draw again on expose and resize
     std::vector<std::uint32_t> scratch_;  // only for windows not in 32-bit RGB

@@ -54,7 +54,7 @@ std::string describeState(Machine& machine) {
     return out.str();
 }
 
-std::string describeTones(const std::vector<ToneSegment>& tones) {
+std::string describeTones(const std::deque<ToneSegment>& tones) {
     std::string text;
     for (const ToneSegment& tone : tones) {
         char row[96];

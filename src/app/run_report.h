@@ -1,5 +1,6 @@
 #pragma once
 
+#include <deque>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,6 @@ namespace kolumbra {
 std::string describeState(Machine& machine);
 
 // Every tone the speaker started: start, frequency, sounding duration, tab-separated.
-std::string describeTones(const std::vector<ToneSegment>& tones);
+std::string describeTones(const std::deque<ToneSegment>& tones);
 
 }  // namespace kolumbra

@@ -41,17 +41,7 @@ SpeakerSynth::SpeakerSynth(int sampleRate_hz) : sampleRate_hz_(sampleRate_hz) {
 }
 
 void SpeakerSynth::add(const ToneSegment& segment) {
-    while (!segments_.empty() && segments_.back().start_s >= segment.start_s) {
-        segments_.pop_back();
-    }
-    if (!segments_.empty()) {
-        ToneSegment& last = segments_.back();
-        last.duration_s = std::min(last.duration_s, segment.start_s - last.start_s);
-    }
-    // A silent segment only had to cut the others short.
-    if (segment.duration_s > 0 && segment.frequency_hz > 0) {
-        segments_.push_back(segment);
-    }
+    timeline_.add(segment);
 }
 
 void SpeakerSynth::render(double start_s, std::span<std::int16_t> out) {
@@ -65,16 +55,14 @@ void SpeakerSynth::render(double start_s, std::span<std::int16_t> out) {
 
     // A segment's soft end reaches one sample past it, so it stays until then.
     const double blockStart_s = sampleTime_s(first);
-    while (!segments_.empty() && segments_.front().start_s + segments_.front().duration_s <=
-                                     blockStart_s - samplePeriod_s) {
-        segments_.pop_front();
-    }
+    timeline_.forgetEndedBy(blockStart_s - samplePeriod_s);
+    const auto& segments = timeline_.tones();
 
     std::size_t current = 0;  // the first segment that may still be heard
     for (std::size_t i = 0; i < out.size(); ++i) {
         const double time_s = sampleTime_s(first + static_cast<std::int64_t>(i));
-        while (current < segments_.size() &&
-               segments_[current].start_s + segments_[current].duration_s <=
+        while (current < segments.size() &&
+               segments[current].start_s + segments[current].duration_s <=
                    time_s - samplePeriod_s) {
             ++current;
         }
@@ -94,12 +82,13 @@ double SpeakerSynth::sampleValue(double time_s, std::size_t firstSegment) const 
     // Segments never overlap, so each can be rendered on its own and the results added: the
     // soft edges where one ends and the next begins then blend by themselves.
     const double reach_s = 1.0 / sampleRate_hz_;
+    const auto& segments = timeline_.tones();
     double value = 0;
-    for (std::size_t s = firstSegment; s < segments_.size(); ++s) {
-        if (segments_[s].start_s >= time_s + reach_s) {
+    for (std::size_t s = firstSegment; s < segments.size(); ++s) {
+        if (segments[s].start_s >= time_s + reach_s) {
             break;
         }
-        value += segmentValue(segments_[s], time_s);
+        value += segmentValue(segments[s], time_s);
     }
     return value;
 }

@@ -1,9 +1,9 @@
 #pragma once
 
 #include <cstdint>
-#include <deque>
 #include <span>
 
+#include "host/speaker_timeline.h"
 #include "platform/host.h"
 
 namespace kolumbra {
@@ -29,7 +29,7 @@ class SpeakerSynth {
     double segmentValue(const ToneSegment& segment, double time_s) const;
 
     int sampleRate_hz_;
-    std::deque<ToneSegment> segments_;  // in time order, never overlapping
+    SpeakerTimeline timeline_;
     // Sample k lies at origin_s_ + k / rate, so that blocks of any size see the same sample times
     // and a tone's phase, taken from its own start, never drifts with the block boundaries.
     double origin_s_ = 0;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -14,7 +15,7 @@ Frame pattern(int colours) {
     Frame frame;
     for (std::size_t i = 0; i < frame.rgb.size(); ++i) {
         const auto colour = static_cast<std::uint32_t>((i / 7 + i % 13) % colours);
-        frame.rgb[i] = colour * 0x010305U;
+        frame.rgb[i] = ((colour & 0xFFU) << 16U) | ((colour >> 8U) << 8U) | 0x40U;
     }
     return frame;
 }
@@ -40,6 +41,30 @@ TEST(RetainedFrame, GivesBackAndScalesTheFrameWhateverItsColours) {
         retained.scaleTo({got.data(), width, height, width}, target);
         EXPECT_EQ(got, expected);
     }
+}
+
+TEST(RetainedFrame, TellsWhereTheNewFrameDiffers) {
+    RetainedFrame retained;
+    Frame frame = pattern(16);
+    EXPECT_EQ(retained.store(frame), (PixelRect{0, 0, Frame::width, Frame::height}));
+    EXPECT_EQ(retained.store(frame), PixelRect{}) << "nothing changed";
+
+    frame.rgb[static_cast<std::size_t>(40) * Frame::width + 300] = 0xFFFFFF;
+    frame.rgb[static_cast<std::size_t>(45) * Frame::width + 310] = 0xFFFFFF;
+    frame.rgb[static_cast<std::size_t>(42) * Frame::width + 290] = 0xFFFFFF;
+    EXPECT_EQ(retained.store(frame), (PixelRect{290, 40, 21, 6}));
+
+    // From many colours back to few: the change is found against the colours as they were.
+    const Frame many = pattern(300);
+    retained.store(many);
+    Frame fewer = many;
+    for (std::uint32_t& pixel : fewer.rgb) {
+        pixel = std::min<std::uint32_t>(pixel, 0x640040U);  // fewer than 256 colours remain
+    }
+    const PixelRect changed = retained.store(fewer);
+    EXPECT_EQ(retained.frame().rgb, fewer.rgb);
+    EXPECT_GT(changed.width, 0);
+    EXPECT_EQ(retained.store(fewer), PixelRect{});
 }
 
 }  // namespace

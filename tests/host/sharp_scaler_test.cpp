@@ -150,9 +150,9 @@ INSTANTIATE_TEST_SUITE_P(Sizes, ScaleChecker,
                          testing::Values(Size{1280, 960}, Size{1281, 961}, Size{1920, 1080},
                                          Size{1000, 1001}, Size{643, 357}, Size{1280, 700, false},
                                          Size{1920, 1400, false}),
-                         [](const auto& info) {
-                             return std::to_string(info.param.width) + "x" +
-                                    std::to_string(info.param.height);
+                         [](const auto& test) {
+                             return std::to_string(test.param.width) + "x" +
+                                    std::to_string(test.param.height);
                          });
 
 TEST(ScaleSharp, KeepsTheMeanColourAndThePlaceOfAPixel) {

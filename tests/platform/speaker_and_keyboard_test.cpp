@@ -27,11 +27,12 @@ TEST(Speaker, ToneWaitsUntilEveryEarlierNoteHasFinished) {
 TEST(Speaker, StopCutsTheSoundingToneAtOnce) {
     testing::ScriptedMachine pc;
     playTone(1000, 18.2);
+    pc.host.waitUntil(0.25, Wake::atDeadline);
     playTone(0, 0);
     ASSERT_EQ(pc.host.tones().size(), 1U);
-    EXPECT_NEAR(pc.host.tones()[0].duration_s, 0, 1e-9);
+    EXPECT_NEAR(pc.host.tones()[0].duration_s, 0.25, 1e-9);
     playTone(500, 1);
-    EXPECT_NEAR(pc.host.tones()[1].start_s, 0, 1e-9) << "after a stop nothing is waited for";
+    EXPECT_NEAR(pc.host.tones()[1].start_s, 0.25, 1e-9) << "after a stop nothing is waited for";
 }
 
 TEST(Speaker, MusicSettingsCarryOverFromOneStringToTheNext) {

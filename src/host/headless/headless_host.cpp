@@ -161,14 +161,7 @@ void HeadlessHost::present(const Frame&) {
 
 void HeadlessHost::sound(const ToneSegment& segment) {
     segments_.push_back(segment);
-    // A segment replaces what was scheduled from its start on.
-    std::erase_if(tones_, [&](const ToneSegment& tone) { return tone.start_s > segment.start_s; });
-    for (ToneSegment& tone : tones_) {
-        tone.duration_s = std::min(tone.duration_s, segment.start_s - tone.start_s);
-    }
-    if (segment.frequency_hz > 0 && segment.duration_s > 0) {
-        tones_.push_back(segment);
-    }
+    tones_.add(segment);
 }
 
 }  // namespace kolumbra

@@ -1,10 +1,12 @@
 #pragma once
 
+#include <deque>
 #include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "host/speaker_timeline.h"
 #include "platform/host.h"
 
 namespace kolumbra {
@@ -41,7 +43,7 @@ class HeadlessHost final : public Host {
     void sound(const ToneSegment& segment) override;
 
     // Every tone the speaker started, each cut short by a later stop.
-    const std::vector<ToneSegment>& tones() const { return tones_; }
+    const std::deque<ToneSegment>& tones() const { return tones_.tones(); }
     // Every segment as the speaker got it, for rendering the sound.
     const std::vector<ToneSegment>& segments() const { return segments_; }
     int framesPresented() const { return framesPresented_; }
@@ -57,7 +59,7 @@ class HeadlessHost final : public Host {
     double quietUntil_s_ = -1;  // a wait token in progress ends here
     std::optional<KeyEvent> typed_;
     std::function<void(Frame&)> snapshot_;
-    std::vector<ToneSegment> tones_;
+    SpeakerTimeline tones_;
     std::vector<ToneSegment> segments_;
     int framesPresented_ = 0;
 };

@@ -12,29 +12,56 @@ constexpr std::size_t framePixels = static_cast<std::size_t>(Frame::width) * Fra
 
 RetainedFrame::RetainedFrame() : indices_(framePixels, 0) {}
 
-void RetainedFrame::store(const Frame& frame) {
+PixelRect RetainedFrame::store(const Frame& frame) {
+    constexpr PixelRect whole{0, 0, Frame::width, Frame::height};
+    const std::array<std::uint32_t, 256> oldPalette = palette_;
+    const bool wasFullColour = !fullColour_.empty();
     indices_.resize(framePixels);
+    int top = Frame::height;
+    int bottom = -1;
+    int left = Frame::width;
+    int right = -1;
     std::size_t colours = 0;
     std::size_t last = 0;
-    for (std::size_t i = 0; i < framePixels; ++i) {
-        const std::uint32_t colour = frame.rgb[i];
-        // Neighbouring pixels mostly share a colour, so the last one found is tried first.
-        if (colours == 0 || palette_[last] != colour) {
-            const auto used = palette_.begin() + static_cast<std::ptrdiff_t>(colours);
-            const auto found = std::find(palette_.begin(), used, colour);
-            if (found == used) {
-                if (colours == palette_.size()) {
-                    fullColour_ = frame.rgb;
-                    indices_ = std::vector<std::uint8_t>();
-                    return;
-                }
-                palette_[colours++] = colour;  // in the slot `found` points at
+    for (int y = 0; y < Frame::height; ++y) {
+        int rowLeft = Frame::width;
+        int rowRight = -1;
+        for (int x = 0; x < Frame::width; ++x) {
+            const std::size_t i = static_cast<std::size_t>(y) * Frame::width + x;
+            const std::uint32_t colour = frame.rgb[i];
+            const std::uint32_t before = wasFullColour ? fullColour_[i] : oldPalette[indices_[i]];
+            if (colour != before) {
+                rowLeft = std::min(rowLeft, x);
+                rowRight = x;
             }
-            last = static_cast<std::size_t>(found - palette_.begin());
+            // Neighbouring pixels mostly share a colour, so the last one found is tried first.
+            if (colours == 0 || palette_[last] != colour) {
+                const auto used = palette_.begin() + static_cast<std::ptrdiff_t>(colours);
+                const auto found = std::find(palette_.begin(), used, colour);
+                if (found == used) {
+                    if (colours == palette_.size()) {
+                        fullColour_ = frame.rgb;
+                        indices_ = std::vector<std::uint8_t>();
+                        return whole;
+                    }
+                    palette_[colours++] = colour;  // in the slot `found` points at
+                }
+                last = static_cast<std::size_t>(found - palette_.begin());
+            }
+            indices_[i] = static_cast<std::uint8_t>(last);
         }
-        indices_[i] = static_cast<std::uint8_t>(last);
+        if (rowRight >= 0) {
+            top = std::min(top, y);
+            bottom = y;
+            left = std::min(left, rowLeft);
+            right = std::max(right, rowRight);
+        }
     }
     fullColour_ = std::vector<std::uint32_t>();
+    if (bottom < 0) {
+        return {};
+    }
+    return {left, top, right - left + 1, bottom - top + 1};
 }
 
 Frame RetainedFrame::frame() const {

@@ -16,7 +16,8 @@ class RetainedFrame {
   public:
     RetainedFrame();  // black
 
-    void store(const Frame& frame);
+    // Keeps the frame; returns the rectangle of the pixels that changed (empty when none).
+    PixelRect store(const Frame& frame);
     Frame frame() const;
     void scaleTo(const ImageView& destination, PixelRect target) const;
 

@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <span>
 #include <stdexcept>
@@ -70,8 +71,13 @@ AudioOutput::AudioOutput(std::chrono::steady_clock::time_point hostEpoch) : host
     // A sound started now must still lie ahead of the buffer being rendered: run two buffers
     // behind the host clock, plus a little for a late callback.
     const double buffer_s = static_cast<double>(obtained.samples) / sampleRate_hz;
-    clock_.emplace(sampleRate_hz, 2 * buffer_s + 0.005, maxDrift_s);
+    clock_.emplace(sampleRate_hz, 2 * buffer_s + 0.01, maxDrift_s);
+    clock_->start(hostNow_s());
     SDL_PauseAudioDevice(device_, 0);
+}
+
+double AudioOutput::hostNow_s() const {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - hostEpoch_).count();
 }
 
 AudioOutput::~AudioOutput() {
@@ -82,6 +88,7 @@ AudioOutput::~AudioOutput() {
 void AudioOutput::add(const ToneSegment& segment) {
     const std::lock_guard lock(mutex_);
     synth_.add(segment);
+    sounding_.add(segment);
 }
 
 void AudioOutput::fill(void* self, Uint8* stream, int length_bytes) {
@@ -89,11 +96,22 @@ void AudioOutput::fill(void* self, Uint8* stream, int length_bytes) {
     // The device was opened for 16-bit samples, so SDL hands over buffers of them.
     const std::span samples(reinterpret_cast<std::int16_t*>(stream),
                             static_cast<std::size_t>(length_bytes) / sizeof(std::int16_t));
-    const double now_s =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - output.hostEpoch_).count();
+    const double now_s = output.hostNow_s();
     const std::lock_guard lock(output.mutex_);
-    const double start_s = output.clock_->nextBuffer(now_s, static_cast<int>(samples.size()));
-    output.synth_.render(start_s, samples);
+    // The synthesizer's edges reach a sample to either side; a little more is safe.
+    constexpr double reach_s = 2.0 / sampleRate_hz;
+    const double start_s = output.clock_->nextBuffer(
+        now_s, static_cast<int>(samples.size()), [&](double from_s, double to_s) {
+            return output.sounding_.silentBetween(from_s - reach_s, to_s + reach_s);
+        });
+    const double end_s = start_s + static_cast<double>(samples.size()) / sampleRate_hz;
+    // Most of the time the speaker is silent: then there is nothing to render.
+    if (output.sounding_.silentBetween(start_s - reach_s, end_s + reach_s)) {
+        std::fill(samples.begin(), samples.end(), std::int16_t{0});
+    } else {
+        output.synth_.render(start_s, samples);
+    }
+    output.sounding_.forgetEndedBy(start_s - maxDrift_s - reach_s);
 }
 
 }  // namespace kolumbra

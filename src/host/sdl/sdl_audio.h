@@ -29,10 +29,12 @@ class AudioOutput {
 
   private:
     static void fill(void* self, Uint8* stream, int length_bytes);
+    double hostNow_s() const;
 
     std::chrono::steady_clock::time_point hostEpoch_;
-    std::mutex mutex_;  // guards synth_ and clock_ between the two threads
+    std::mutex mutex_;  // guards what follows between the two threads
     SpeakerSynth synth_{sampleRate_hz};
+    SpeakerTimeline sounding_;
     std::optional<AudioClock> clock_;
     SDL_AudioDeviceID device_ = 0;
 };

@@ -1,6 +1,7 @@
 #include "host/sdl/sdl_host.h"
 
 #include <SDL2/SDL.h>
+#include <SDL2/SDL_syswm.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -57,6 +58,22 @@ SDL_Point defaultWindowSize() {
     return {std::max(fit.width, minimumWidth_px), std::max(fit.height, minimumHeight_px)};
 }
 
+// The pixels of the window that show the source pixels in `changed`: those whose area reaches
+// into them.
+PixelRect outputArea(const PixelRect& changed, const PixelRect& target) {
+    const auto scaled = [](int source, int outputSize, int sourceSize, bool roundUp) {
+        const std::int64_t product = static_cast<std::int64_t>(source) * outputSize;
+        return static_cast<int>((product + (roundUp ? sourceSize - 1 : 0)) / sourceSize);
+    };
+    const int left = target.x + scaled(changed.x, target.width, Frame::width, false);
+    const int right =
+        target.x + scaled(changed.x + changed.width, target.width, Frame::width, true);
+    const int top = target.y + scaled(changed.y, target.height, Frame::height, false);
+    const int bottom =
+        target.y + scaled(changed.y + changed.height, target.height, Frame::height, true);
+    return {left, top, right - left, bottom - top};
+}
+
 // How long this process has been running, from the kernel's record of its start.
 std::optional<double> processAge_s() {
     std::ifstream statFile("/proc/self/stat");
@@ -99,7 +116,9 @@ SdlHost::Library::Library() {
 }
 
 SdlHost::Library::~Library() {
-    SDL_Quit();
+    if (!abandoned) {
+        SDL_Quit();
+    }
 }
 
 void SdlHost::WindowDestroyer::operator()(SDL_Window* window) const {
@@ -115,7 +134,17 @@ SdlHost::SdlHost() {
         cannotOpenWindow();
     }
     SDL_SetWindowMinimumSize(window_.get(), minimumWidth_px, minimumHeight_px);
-    draw();
+#if defined(SDL_VIDEO_DRIVER_X11)
+    // SDL takes a window destroyed by another client for a hidden one; the X events show it.
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (SDL_GetWindowWMInfo(window_.get(), &info) == SDL_TRUE && info.subsystem == SDL_SYSWM_X11) {
+        x11Window_ = info.info.x11.window;
+        x11Guard_.emplace(x11Window_);
+        SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
+    }
+#endif
+    draw(std::nullopt);
 
     try {
         audio_ = std::make_unique<AudioOutput>(epoch_);
@@ -128,7 +157,15 @@ SdlHost::SdlHost() {
     reportFirstFrame_ = bench != nullptr && std::string(bench) == "1";
 }
 
-SdlHost::~SdlHost() = default;
+SdlHost::~SdlHost() {
+    if (windowDestroyed_) {
+        // SDL would ask the X server to destroy the window again and die of the error it gets;
+        // the process is ending, so the video side is left as it is.
+        audio_.reset();
+        [[maybe_unused]] SDL_Window* gone = window_.release();
+        library_.abandoned = true;
+    }
+}
 
 double SdlHost::refreshInterval_s() const {
     SDL_DisplayMode mode{};
@@ -144,8 +181,11 @@ double SdlHost::now() {
 }
 
 void SdlHost::waitUntil(double time_s, Wake wake) {
-    const auto deadline = epoch_ + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
-                                       std::chrono::duration<double>(time_s));
+    // A year is as good as for ever, and keeps the clock arithmetic in range.
+    constexpr double longest_s = 365.0 * 24 * 3600;
+    const auto deadline =
+        epoch_ + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                     std::chrono::duration<double>(std::min(time_s, now() + longest_s)));
     for (;;) {
         pumpEvents();
         if (wake == Wake::onInput && !keys_.empty()) {
@@ -191,8 +231,12 @@ std::optional<KeyEvent> SdlHost::nextKey() {
 }
 
 void SdlHost::present(const Frame& frame) {
-    lastFrame_.store(frame);
-    draw();
+    const PixelRect changed = lastFrame_.store(frame);
+    if (redrawDue_) {
+        draw(std::nullopt);
+    } else if (changed.width > 0) {
+        draw(changed);
+    }
     if (reportFirstFrame_) {
         reportFirstFrame_ = false;
         reportFirstFrame();
@@ -216,7 +260,7 @@ void SdlHost::pumpEvents() {
     }
     flushKeypadKey();
     if (redrawDue_) {
-        draw();
+        draw(std::nullopt);
     }
 }
 
@@ -228,6 +272,17 @@ void SdlHost::handle(const SDL_Event& event) {
         case SDL_QUIT:
             closed_ = true;
             throw WindowClosed{};
+#if defined(SDL_VIDEO_DRIVER_X11)
+        case SDL_SYSWMEVENT:
+            if (event.syswm.msg->subsystem == SDL_SYSWM_X11 &&
+                event.syswm.msg->msg.x11.event.type == DestroyNotify &&
+                event.syswm.msg->msg.x11.event.xdestroywindow.window == x11Window_) {
+                windowDestroyed_ = true;
+                closed_ = true;
+                throw WindowClosed{};
+            }
+            break;
+#endif
         case SDL_WINDOWEVENT:
             switch (event.window.event) {
                 case SDL_WINDOWEVENT_CLOSE:
@@ -278,33 +333,54 @@ void SdlHost::flushKeypadKey() {
     }
 }
 
-void SdlHost::draw() {
-    redrawDue_ = false;
+void SdlHost::draw(std::optional<PixelRect> changed) {
     SDL_Surface* surface = SDL_GetWindowSurface(window_.get());
     if (surface == nullptr || surface->w <= 0 || surface->h <= 0) {
         return;  // minimised or between sizes: an expose event brings the next chance
     }
+    // A surface made anew (after a resize) holds nothing yet.
+    const SurfaceShape shape{surface, surface->w, surface->h};
+    if (shape != drawnShape_) {
+        changed.reset();
+    }
     const PixelRect target = fitCentred(surface->w, surface->h, 4, 3);
+    const PixelRect area =
+        changed ? outputArea(*changed, target) : PixelRect{0, 0, surface->w, surface->h};
+    if (area.width <= 0 || area.height <= 0) {
+        return;
+    }
     if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) {
         return;
     }
+    const PixelRect shifted{target.x - area.x, target.y - area.y, target.width, target.height};
+    const int bytesPerPixel = surface->format->BytesPerPixel;
+    auto* const corner = static_cast<std::uint8_t*>(surface->pixels) +
+                         static_cast<std::ptrdiff_t>(area.y) * surface->pitch +
+                         static_cast<std::ptrdiff_t>(area.x) * bytesPerPixel;
     const Uint32 format = surface->format->format;
     // A window surface's alpha is not shown, so ARGB takes 0x00RRGGBB as it is.
     if (format == SDL_PIXELFORMAT_RGB888 || format == SDL_PIXELFORMAT_ARGB8888) {
-        lastFrame_.scaleTo({static_cast<std::uint32_t*>(surface->pixels), surface->w, surface->h,
+        lastFrame_.scaleTo({reinterpret_cast<std::uint32_t*>(corner), area.width, area.height,
                             surface->pitch / static_cast<int>(sizeof(std::uint32_t))},
-                           target);
+                           shifted);
     } else {
-        scratch_.resize(static_cast<std::size_t>(surface->w) * surface->h);
-        lastFrame_.scaleTo({scratch_.data(), surface->w, surface->h, surface->w}, target);
-        SDL_ConvertPixels(surface->w, surface->h, SDL_PIXELFORMAT_RGB888, scratch_.data(),
-                          surface->w * static_cast<int>(sizeof(std::uint32_t)), format,
-                          surface->pixels, surface->pitch);
+        scratch_.resize(static_cast<std::size_t>(area.width) * area.height);
+        lastFrame_.scaleTo({scratch_.data(), area.width, area.height, area.width}, shifted);
+        SDL_ConvertPixels(area.width, area.height, SDL_PIXELFORMAT_RGB888, scratch_.data(),
+                          area.width * static_cast<int>(sizeof(std::uint32_t)), format, corner,
+                          surface->pitch);
     }
     if (SDL_MUSTLOCK(surface)) {
         SDL_UnlockSurface(surface);
     }
-    SDL_UpdateWindowSurface(window_.get());
+    if (changed) {
+        const SDL_Rect rect{area.x, area.y, area.width, area.height};
+        SDL_UpdateWindowSurfaceRects(window_.get(), &rect, 1);
+    } else {
+        SDL_UpdateWindowSurface(window_.get());
+        drawnShape_ = shape;
+        redrawDue_ = false;
+    }
 }
 
 void SdlHost::toggleFullScreen() {

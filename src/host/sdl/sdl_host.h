@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "host/sdl/retained_frame.h"
+#include "host/sdl/x11_guard.h"
 #include "platform/host.h"
 
 struct SDL_Window;
@@ -45,6 +46,7 @@ class SdlHost final : public Host {
         ~Library();
         Library(const Library&) = delete;
         Library& operator=(const Library&) = delete;
+        bool abandoned = false;  // left to the end of the process instead of shut down
     };
     struct WindowDestroyer {
         void operator()(SDL_Window* window) const;
@@ -53,7 +55,8 @@ class SdlHost final : public Host {
     void pumpEvents();
     void handle(const SDL_Event& event);
     void flushKeypadKey();
-    void draw();
+    // Draws the changed part of the frame, or all of the window.
+    void draw(std::optional<PixelRect> changed);
     void toggleFullScreen();
     void saveScreenshot() const;
     void reportFirstFrame();
@@ -61,12 +64,23 @@ class SdlHost final : public Host {
     std::chrono::steady_clock::time_point epoch_ = std::chrono::steady_clock::now();
     Library library_;
     std::unique_ptr<SDL_Window, WindowDestroyer> window_;
+    std::optional<X11WindowGuard> x11Guard_;
     std::unique_ptr<AudioOutput> audio_;  // none without an audio device
     std::deque<KeyEvent> keys_;
     std::optional<KeyEvent> keypadKey_;  // a cursor key, unless its digit comes as text
     std::chrono::steady_clock::time_point lastPump_;
     RetainedFrame lastFrame_;             // to draw again on expose and resize
     std::vector<std::uint32_t> scratch_;  // only for windows not in 32-bit RGB
+    // The window surface as last drawn whole; a part may be drawn only onto that one.
+    struct SurfaceShape {
+        const void* surface = nullptr;
+        int width = 0;
+        int height = 0;
+        bool operator==(const SurfaceShape&) const = default;
+    };
+    SurfaceShape drawnShape_;
+    unsigned long x11Window_ = 0;   // the window's X11 id, when on X11
+    bool windowDestroyed_ = false;  // by another X client
     bool redrawDue_ = true;
     bool closed_ = false;
     bool reportFirstFrame_ = false;

@@ -19,6 +19,7 @@ struct AxisCoverage {
     std::vector<int> count;
     std::vector<int> weightStart;
     std::vector<std::uint32_t> weights;
+    std::vector<int> blends;  // the output pixels that cover more than one source pixel
 };
 
 AxisCoverage coverage(int source_px, int output_px) {
@@ -57,6 +58,9 @@ AxisCoverage coverage(int source_px, int output_px) {
         }
         axis.first.push_back(static_cast<int>(firstSource) + static_cast<int>(from));
         axis.count.push_back(static_cast<int>(to - from));
+        if (to - from > 1) {
+            axis.blends.push_back(static_cast<int>(o));
+        }
         axis.weightStart.push_back(static_cast<int>(axis.weights.size()));
         axis.weights.insert(axis.weights.end(), weights.begin() + static_cast<std::ptrdiff_t>(from),
                             weights.begin() + static_cast<std::ptrdiff_t>(to));
@@ -64,9 +68,22 @@ AxisCoverage coverage(int source_px, int output_px) {
     return axis;
 }
 
-constexpr std::uint32_t channel(std::uint32_t rgb, int shift) {
-    return (rgb >> static_cast<unsigned>(shift)) & 0xFFU;
-}
+// Sums weighted colours, red and blue side by side in one word: with the weights of a pixel
+// adding up to weightOne, no channel's sum outgrows its 16 bits.
+struct WeightedSum {
+    std::uint32_t redBlue = 0;
+    std::uint32_t green = 0;
+
+    void add(std::uint32_t rgb, std::uint32_t weight) {
+        redBlue += (rgb & 0xFF00FFU) * weight;
+        green += (rgb & 0x00FF00U) * weight;
+    }
+    std::uint32_t colour() const {
+        static_assert(weightOne == 256);
+        return (((redBlue + 0x00800080U) >> 8U) & 0xFF00FFU) |
+               (((green + 0x008000U) >> 8U) & 0x00FF00U);
+    }
+};
 
 void fillBlack(std::uint32_t* from, int count) {
     if (count > 0) {
@@ -143,11 +160,16 @@ void scaleRows(const Source& source, const ImageView& destination, PixelRect tar
 
     const AxisCoverage columns = coverage(source.width, target.width);
     const AxisCoverage rows = coverage(source.height, target.height);
-    // One source row after the vertical blend, each channel in 1/weightOne steps.
-    const auto sourceWidth = static_cast<std::size_t>(source.width);
-    std::vector<std::uint32_t> red(sourceWidth);
-    std::vector<std::uint32_t> green(sourceWidth);
-    std::vector<std::uint32_t> blue(sourceWidth);
+    // Only the source columns under the visible part of the target are needed.
+    const auto firstVisible = static_cast<std::size_t>(columnFirst - target.x);
+    const auto lastVisible = static_cast<std::size_t>(columnEnd - 1 - target.x);
+    const int sourceFirst = columns.first[firstVisible];
+    const int sourceEnd = columns.first[lastVisible] + columns.count[lastVisible];
+    const auto firstBlend =
+        std::lower_bound(columns.blends.begin(), columns.blends.end(), columnFirst - target.x);
+    const auto endBlend = std::lower_bound(firstBlend, columns.blends.end(), columnEnd - target.x);
+    // The source row under an output row, after the vertical blend.
+    std::vector<std::uint32_t> blended(static_cast<std::size_t>(source.width));
 
     for (int y = rowFirst; y < rowEnd; ++y) {
         std::uint32_t* out = row(y);
@@ -162,39 +184,40 @@ void scaleRows(const Source& source, const ImageView& destination, PixelRect tar
             continue;
         }
 
-        std::fill(red.begin(), red.end(), 0U);
-        std::fill(green.begin(), green.end(), 0U);
-        std::fill(blue.begin(), blue.end(), 0U);
-        for (int tap = 0; tap < rows.count[o]; ++tap) {
-            const std::uint32_t weight =
-                rows.weights[static_cast<std::size_t>(rows.weightStart[o] + tap)];
-            const int sourceRow = rows.first[o] + tap;
-            for (std::size_t x = 0; x < sourceWidth; ++x) {
-                const std::uint32_t colour = colourAt(source, static_cast<int>(x), sourceRow);
-                red[x] += weight * channel(colour, 16);
-                green[x] += weight * channel(colour, 8);
-                blue[x] += weight * channel(colour, 0);
+        const int taps = rows.count[o];
+        const std::uint32_t* rowWeights =
+            rows.weights.data() + static_cast<std::size_t>(rows.weightStart[o]);
+        if (taps == 1) {
+            for (int x = sourceFirst; x < sourceEnd; ++x) {
+                blended[static_cast<std::size_t>(x)] = colourAt(source, x, rows.first[o]);
+            }
+        } else {
+            for (int x = sourceFirst; x < sourceEnd; ++x) {
+                WeightedSum sum;
+                for (int tap = 0; tap < taps; ++tap) {
+                    sum.add(colourAt(source, x, rows.first[o] + tap), rowWeights[tap]);
+                }
+                blended[static_cast<std::size_t>(x)] = sum.colour();
             }
         }
 
-        for (int x = columnFirst; x < columnEnd; ++x) {
-            const auto ox = static_cast<std::size_t>(x - target.x);
-            const auto first = static_cast<std::size_t>(columns.first[ox]);
-            const auto taps = static_cast<std::size_t>(columns.count[ox]);
-            const std::uint32_t* weight =
+        // Every pixel first takes the colour of the first source pixel it covers; then the
+        // few that cover two or more get their blend.
+        const int* firstSource = columns.first.data() + (columnFirst - target.x);
+        std::uint32_t* visible = out + columnFirst;
+        for (int x = 0; x < columnEnd - columnFirst; ++x) {
+            visible[x] = blended[static_cast<std::size_t>(firstSource[x])];
+        }
+        for (auto blend = firstBlend; blend != endBlend; ++blend) {
+            const auto ox = static_cast<std::size_t>(*blend);
+            const std::uint32_t* columnWeights =
                 columns.weights.data() + static_cast<std::size_t>(columns.weightStart[ox]);
-            std::uint32_t r = 0;
-            std::uint32_t g = 0;
-            std::uint32_t b = 0;
-            for (std::size_t tap = 0; tap < taps; ++tap) {
-                r += weight[tap] * red[first + tap];
-                g += weight[tap] * green[first + tap];
-                b += weight[tap] * blue[first + tap];
+            const auto first = static_cast<std::size_t>(columns.first[ox]);
+            WeightedSum sum;
+            for (int tap = 0; tap < columns.count[ox]; ++tap) {
+                sum.add(blended[first + static_cast<std::size_t>(tap)], columnWeights[tap]);
             }
-            constexpr std::uint32_t half = weightOne * weightOne / 2;
-            constexpr unsigned shift = 16;  // weightOne squared
-            out[x] = (((r + half) >> shift) << 16U) | (((g + half) >> shift) << 8U) |
-                     ((b + half) >> shift);
+            out[target.x + *blend] = sum.colour();
         }
     }
 }

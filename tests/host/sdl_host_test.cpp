@@ -1,0 +1,257 @@
+#include "host/sdl/sdl_host.h"
+
+#include <SDL2/SDL.h>
+#include <gtest/gtest.h>
+#include <png.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "host/sdl/sharp_scaler.h"
+#include "platform/failure.h"
+
+namespace kolumbra {
+namespace {
+
+// SDL's dummy drivers give a real window surface and a real audio thread without a display.
+class SdlHostTest : public testing::Test {
+  protected:
+    SdlHostTest() { open(); }
+
+    void open() {
+        // Closing SDL forgets its hints, so they are given anew for every host.
+        SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "dummy", SDL_HINT_OVERRIDE);
+        SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
+        host.emplace();
+    }
+
+    static SDL_Window* window() {
+        for (Uint32 id = 1; id < 100; ++id) {
+            SDL_Window* found = SDL_GetWindowFromID(id);
+            if (found != nullptr && std::string(SDL_GetWindowTitle(found)) == "Kolumbra") {
+                return found;
+            }
+        }
+        return nullptr;
+    }
+
+    static void push(const SDL_Event& event) {
+        SDL_Event copy = event;
+        ASSERT_EQ(SDL_PushEvent(&copy), 1) << SDL_GetError();
+    }
+    static void pressKey(SDL_Keycode sym, SDL_Scancode scancode = SDL_SCANCODE_UNKNOWN) {
+        SDL_Event event{};
+        event.type = SDL_KEYDOWN;
+        event.key.keysym.sym = sym;
+        event.key.keysym.scancode =
+            scancode == SDL_SCANCODE_UNKNOWN ? SDL_GetScancodeFromKey(sym) : scancode;
+        push(event);
+    }
+    static void typeText(const char* utf8) {
+        SDL_Event event{};
+        event.type = SDL_TEXTINPUT;
+        SDL_strlcpy(event.text.text, utf8, sizeof event.text.text);
+        push(event);
+    }
+    static void windowEvent(SDL_WindowEventID id) {
+        SDL_Event event{};
+        event.type = SDL_WINDOWEVENT;
+        event.window.event = id;
+        event.window.windowID = SDL_GetWindowID(window());
+        push(event);
+    }
+
+    std::vector<KeyEvent> drainKeys() {
+        std::vector<KeyEvent> keys;
+        while (const std::optional<KeyEvent> key = host->nextKey()) {
+            keys.push_back(*key);
+        }
+        return keys;
+    }
+
+    std::optional<SdlHost> host;
+};
+
+TEST_F(SdlHostTest, DeliversEachKeyOnceAndKeepsTheWindowsKeys) {
+    const auto before = std::filesystem::current_path();
+    const auto folder = std::filesystem::path(testing::TempDir()) /
+                        ("kolumbra-sdl-host-keys-" + std::to_string(getpid()));
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    std::filesystem::current_path(folder);
+
+    pressKey(SDLK_LEFT);
+    pressKey(SDLK_a);  // a letter's key press and its text are one key
+    typeText("a");
+    typeText("ß€");
+    pressKey(SDLK_KP_8, SDL_SCANCODE_KP_8);  // Num Lock on: the digit
+    typeText("8");
+    pressKey(SDLK_KP_4, SDL_SCANCODE_KP_4);  // Num Lock off: the cursor key
+    pressKey(SDLK_F11);
+    pressKey(SDLK_F11);
+    pressKey(SDLK_F12);
+    pressKey(SDLK_RETURN);
+    for (int i = 0; i < 3000; ++i) {  // a long burst of typing loses nothing
+        typeText("x");
+    }
+    const std::vector<KeyEvent> keys = drainKeys();
+    std::filesystem::current_path(before);
+
+    ASSERT_EQ(keys.size(), 3006U);
+    const KeyEvent expected[] = {{Key::left, 0},         {Key::character, 'a'},
+                                 {Key::character, 0xE1}, {Key::character, '8'},
+                                 {Key::left, 0},         {Key::character, 13}};
+    for (std::size_t i = 0; i < std::size(expected); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(keys[i].key, expected[i].key);
+        EXPECT_EQ(keys[i].character, expected[i].character);
+    }
+    EXPECT_EQ(keys.back().character, 'x');
+
+    std::vector<std::filesystem::path> shots;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        shots.push_back(entry.path().filename());
+    }
+    ASSERT_EQ(shots.size(), 1U);
+    const std::string name = shots[0].string();
+    EXPECT_EQ(name.size(), std::string("kolumbra-YYYYMMDD-HHMMSS.png").size()) << name;
+    EXPECT_EQ(name.rfind("kolumbra-", 0), 0U) << name;
+    std::filesystem::remove_all(folder);
+}
+
+TEST_F(SdlHostTest, WaitsUntilTheTimeOrForAKeyWhenAskedTo) {
+    double start_s = host->now();
+    host->waitUntil(start_s + 0.05, Wake::onInput);
+    EXPECT_GE(host->now(), start_s + 0.05) << "no key: the wait lasts its time";
+
+    // A key while the program is busy waits in the queue; waiting for input returns for it.
+    std::thread typist([] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+        typeText("j");
+    });
+    start_s = host->now();
+    host->waitUntil(start_s + 0.1, Wake::atDeadline);
+    EXPECT_GE(host->now(), start_s + 0.1);
+    typist.join();
+    ASSERT_EQ(drainKeys().size(), 1U);
+
+    typist = std::thread([] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+        typeText("n");
+    });
+    start_s = host->now();
+    host->waitUntil(start_s + 30, Wake::onInput);
+    EXPECT_LT(host->now(), start_s + 15);
+    typist.join();
+    const std::vector<KeyEvent> keys = drainKeys();
+    ASSERT_EQ(keys.size(), 1U);
+    EXPECT_EQ(keys[0].character, 'n');
+}
+
+TEST_F(SdlHostTest, ShowsTheFrameAtFourToThreeAndAgainAfterAResize) {
+    Frame frame;
+    std::fill(frame.rgb.begin(), frame.rgb.end(), 0x55FF55U);
+    for (int y = 0; y < 4; ++y) {
+        for (int x = 0; x < 4; ++x) {
+            frame.rgb[static_cast<std::size_t>(y) * Frame::width + x] = 0xFF5555U;  // top left
+        }
+    }
+    host->sound({host->now(), 0.05, 440});
+    host->present(frame);
+
+    const auto pixel = [](int x, int y) {
+        SDL_Surface* surface = SDL_GetWindowSurface(window());
+        EXPECT_EQ(surface->format->format, SDL_PIXELFORMAT_RGB888);
+        return static_cast<const std::uint32_t*>(
+                   surface->pixels)[static_cast<std::ptrdiff_t>(y) * surface->pitch / 4 + x] &
+               0xFFFFFFU;
+    };
+    for (const auto& [width, height] : {std::pair{1000, 600}, std::pair{600, 1000}}) {
+        SCOPED_TRACE(testing::Message() << width << "x" << height);
+        SDL_SetWindowSize(window(), width, height);
+        drainKeys();  // pumps the resize
+        const int pictureWidth = std::min(width, height * 4 / 3);
+        const int pictureHeight = pictureWidth * 3 / 4;
+        const int left = (width - pictureWidth) / 2;
+        const int top = (height - pictureHeight) / 2;
+        EXPECT_EQ(pixel(left + 1, top + 1), 0xFF5555U);
+        EXPECT_EQ(pixel(width / 2, height / 2), 0x55FF55U);
+        EXPECT_EQ(pixel(left + pictureWidth - 1, top + pictureHeight - 1), 0x55FF55U);
+        if (left > 0) {
+            EXPECT_EQ(pixel(left - 1, height / 2), 0U);
+        }
+        if (top > 0) {
+            EXPECT_EQ(pixel(width / 2, top - 1), 0U);
+        }
+    }
+
+    // A frame that changes in a few places is drawn there only, and the window then shows
+    // exactly what drawing it whole would show, blended edges included.
+    SDL_SetWindowSize(window(), 997, 743);
+    drainKeys();
+    for (const auto& [x, y] : {std::pair{321, 17}, std::pair{324, 19}, std::pair{322, 21}}) {
+        frame.rgb[static_cast<std::size_t>(y) * Frame::width + x] = 0x5555FFU;
+    }
+    host->present(frame);
+    SDL_Surface* surface = SDL_GetWindowSurface(window());
+    std::vector<std::uint32_t> whole(static_cast<std::size_t>(surface->w) * surface->h);
+    scaleSharp(ConstImageView{frame.rgb.data(), Frame::width, Frame::height, Frame::width},
+               {whole.data(), surface->w, surface->h, surface->w},
+               fitCentred(surface->w, surface->h, 4, 3));
+    for (int y = 0; y < surface->h; ++y) {
+        for (int x = 0; x < surface->w; ++x) {
+            ASSERT_EQ(pixel(x, y), whole[static_cast<std::size_t>(y) * surface->w + x])
+                << x << "," << y;
+        }
+    }
+
+    EXPECT_GT(host->refreshInterval_s(), 0.001);
+    EXPECT_LT(host->refreshInterval_s(), 0.05);
+}
+
+TEST_F(SdlHostTest, ClosingTheWindowEndsEveryCallAfter) {
+    pressKey(SDLK_UP);
+    windowEvent(SDL_WINDOWEVENT_CLOSE);
+    EXPECT_THROW(host->waitUntil(host->now() + 30, Wake::atDeadline), WindowClosed);
+    EXPECT_THROW(host->nextKey(), WindowClosed);
+    EXPECT_THROW(host->waitUntil(host->now() + 30, Wake::onInput), WindowClosed);
+
+    host.reset();
+    open();
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    push(quit);
+    EXPECT_THROW(host->nextKey(), WindowClosed);
+}
+
+TEST(SdlHostWithoutDisplay, SaysInOneLineWhatIsWrongAndWhatToDo) {
+    const char* display = std::getenv("DISPLAY");
+    const std::optional<std::string> saved =
+        display ? std::optional<std::string>(display) : std::nullopt;
+    setenv("DISPLAY", ":65000", 1);  // no such server
+    SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "x11", SDL_HINT_OVERRIDE);
+    std::string message;
+    try {
+        SdlHost host;
+    } catch (const std::runtime_error& error) {
+        message = error.what();
+    }
+    if (saved) {
+        setenv("DISPLAY", saved->c_str(), 1);
+    } else {
+        unsetenv("DISPLAY");
+    }
+    EXPECT_EQ(message.rfind("kolumbra: cannot open a window (SDL: ", 0), 0U) << message;
+    EXPECT_NE(message.find("--headless"), std::string::npos) << message;
+    EXPECT_EQ(message.find('\n'), std::string::npos) << message;
+}
+
+}  // namespace
+}  // namespace kolumbra

@@ -5,7 +5,7 @@
 set -euo pipefail
 
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
-packages=(build-essential cmake pkg-config libsdl2-dev libpng-dev zlib1g-dev libstb-dev
+packages=(build-essential cmake pkg-config libsdl2-dev libpng-dev zlib1g-dev
           console-setup-linux libgtest-dev libgmock-dev libbenchmark-dev)
 test_packages=(xvfb xauth xdotool sox)
 

@@ -72,11 +72,6 @@ void Machine::spend(double seconds) {
     }
 }
 
-void Machine::flushPicture() {
-    lastPresent_s_ = -1e9;
-    presentIfDue();
-}
-
 void Machine::presentIfDue() {
     const double now = host_.now();
     if (ega_.hasBlinkingText()) {

@@ -46,8 +46,6 @@ class Machine {
     // Lets the emulated time of a drawing service pass, presenting frames meanwhile.
     void spend(double seconds);
     void pictureChanged() { pictureChanged_ = true; }
-    // Presents the picture now if it changed; used before the outputs of a run are written.
-    void flushPicture();
 
     std::string readKey();
     double secondsSinceMidnight();

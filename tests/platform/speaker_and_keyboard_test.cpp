@@ -91,6 +91,19 @@ TEST(Keyboard, WaitingForAKeySleepsUntilTheNextTick) {
     EXPECT_GT(polls, 16 * 18 - 32);
 }
 
+TEST(Presentation, FramesOnlyWhenThePictureChangedAndAtMostOncePerRefresh) {
+    testing::ScriptedMachine pc("wait:10");
+    for (int i = 0; i < 600; ++i) {
+        fillBox(0, 0, 99, 99, i % 16);  // each about 4 ms of emulated drawing
+    }
+    const double drawing_s = pc.host.now();
+    const int drawn = pc.host.framesPresented();
+    EXPECT_GT(drawn, drawing_s * 60 * 0.9) << "the drawing is seen as it happens";
+    EXPECT_LE(drawn, drawing_s * 60 + 1) << "but never more often than the display refreshes";
+    EXPECT_THROW(while (readKey().empty()){}, ScriptEnded);
+    EXPECT_LE(pc.host.framesPresented(), drawn + 1) << "an unchanged picture is not presented";
+}
+
 TEST(RandomSource, IsUniformInTheUnitIntervalAndRepeatableForASeed) {
     testing::ScriptedMachine pc;
     seedRandom(43200.5);

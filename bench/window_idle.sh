@@ -15,7 +15,6 @@ fi
 binary=$(realpath "$1")
 settle_s=5
 measure_s=10
-screen=1280x1024x24
 
 work=$(mktemp -d)
 xvfb_pid=""
@@ -27,19 +26,9 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# Xvfb picks a free display itself and writes its number to the descriptor given.
-Xvfb -displayfd 3 -screen 0 "$screen" -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-xvfb_pid=$!
-for _ in $(seq 100); do
-    [[ -s "$work/display" ]] && break
-    sleep 0.05
-done
-if [[ ! -s "$work/display" ]]; then
-    echo "Xvfb did not start:" >&2
-    cat "$work/xvfb.log" >&2
-    exit 1
-fi
-display=":$(head -n1 "$work/display")"
+source "$(dirname "${BASH_SOURCE[0]}")/../tools/virtual_display.sh"
+start_virtual_display "$work" || exit 1
+display=$DISPLAY
 
 (cd "$work" && DISPLAY="$display" KOLUMBRA_BENCH=1 exec "$binary" >"$work/stdout" 2>"$work/stderr") &
 game_pid=$!
@@ -78,7 +67,7 @@ first_frame=$(sed -n 's/^kolumbra: first frame presented after \([0-9]*\) ms$/\1
     "$work/stderr")
 audio=$(grep -m1 'no audio device' "$work/stderr" || true)
 
-echo "kolumbra window, idle at the title screen (Xvfb $screen on $display)"
+echo "kolumbra window, idle at the title screen (Xvfb $virtual_screen on $display)"
 printf '  first frame presented after   %s\n' "${first_frame:-(no report)}"
 awk -v t=$((ticks_after - ticks_before)) -v hz="$clock_ticks" -v s="$measure_s" \
     'BEGIN { printf "  CPU over %d s (utime+stime)   %.2f %% of one core\n", s, 100 * t / hz / s }'

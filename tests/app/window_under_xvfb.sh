@@ -21,14 +21,8 @@ fail() {
     exit 1
 }
 
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-xvfb_pid=$!
-for _ in $(seq 100); do
-    [[ -s "$work/display" ]] && break
-    sleep 0.05
-done
-[[ -s "$work/display" ]] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
-export DISPLAY=":$(head -n1 "$work/display")"
+source "$(dirname "${BASH_SOURCE[0]}")/../../tools/virtual_display.sh"
+start_virtual_display "$work" || fail "no virtual display"
 
 SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/speaker.raw" "$binary" 2>"$work/stderr" &
 game_pid=$!

@@ -1,0 +1,19 @@
+# Sourced by the window test and the window benchmark: starts Xvfb on a display it picks itself.
+#   start_virtual_display WORK_DIR   sets xvfb_pid and exports DISPLAY; returns 1 if Xvfb fails
+virtual_screen=1280x1024x24
+
+start_virtual_display() {
+    local work="$1"
+    Xvfb -displayfd 3 -screen 0 "$virtual_screen" -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+    xvfb_pid=$!
+    for _ in $(seq 100); do
+        [[ -s "$work/display" ]] && break
+        sleep 0.05
+    done
+    if [[ ! -s "$work/display" ]]; then
+        echo "Xvfb did not start:" >&2
+        cat "$work/xvfb.log" >&2
+        return 1
+    fi
+    export DISPLAY=":$(head -n1 "$work/display")"
+}

@@ -38,13 +38,16 @@ cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$game_pid/stat"; }
 # Time on the CPU in ns, from the scheduler, summed over the threads: finer than clock ticks.
 cpu_ns() { cat /proc/"$game_pid"/task/*/schedstat 2>/dev/null | awk '{ s += $1 } END { print s }'; }
 alive() { kill -0 "$game_pid" 2>/dev/null; }
-
-sleep "$settle_s"
-if ! alive; then
-    echo "kolumbra ended before the measurement:" >&2
+# Gives up when the game has ended by itself, naming when.
+still_running() {
+    alive && return 0
+    echo "kolumbra ended $1 the measurement:" >&2
     cat "$work/stderr" >&2
     exit 1
-fi
+}
+
+sleep "$settle_s"
+still_running before
 ticks_before=$(cpu_ticks)
 ns_before=$(cpu_ns)
 threads_max=0
@@ -54,11 +57,7 @@ for _ in $(seq "$measure_s"); do
     threads=$(awk '/^Threads:/ { print $2 }' "/proc/$game_pid/status")
     ((threads > threads_max)) && threads_max=$threads
 done
-if ! alive; then
-    echo "kolumbra ended during the measurement:" >&2
-    cat "$work/stderr" >&2
-    exit 1
-fi
+still_running during
 ticks_after=$(cpu_ticks)
 ns_after=$(cpu_ns)
 peak_kb=$(awk '/^VmHWM:/ { print $2 }' "/proc/$game_pid/status")

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <ctime>
+#include <deque>
 #include <fstream>
 #include <iostream>
 #include <span>
@@ -55,13 +56,13 @@ void writeText(const std::string& path, const std::string& text) {
     }
 }
 
-std::vector<std::int16_t> renderSpeaker(const std::vector<ToneSegment>& segments, double end_s) {
-    for (const ToneSegment& segment : segments) {
-        end_s = std::max(end_s, segment.start_s + segment.duration_s);
+std::vector<std::int16_t> renderSpeaker(const std::deque<ToneSegment>& tones, double end_s) {
+    for (const ToneSegment& tone : tones) {
+        end_s = std::max(end_s, tone.start_s + tone.duration_s);
     }
     SpeakerSynth synth(wavSampleRate_hz);
-    for (const ToneSegment& segment : segments) {
-        synth.add(segment);
+    for (const ToneSegment& tone : tones) {
+        synth.add(tone);
     }
     std::vector<std::int16_t> samples(static_cast<std::size_t>(end_s * wavSampleRate_hz));
     synth.render(0, samples);
@@ -101,7 +102,7 @@ int runHeadless(const Options& options) {
         writeText(options.tonesPath, describeTones(host.tones()));
     }
     if (!options.wavPath.empty()) {
-        writeWav(options.wavPath, renderSpeaker(host.segments(), host.now()), wavSampleRate_hz);
+        writeWav(options.wavPath, renderSpeaker(host.tones(), host.now()), wavSampleRate_hz);
     }
     return 0;
 }

@@ -34,7 +34,8 @@ double levelOfHalfPeriod(double halfPeriod) {
 
 }  // namespace
 
-SpeakerSynth::SpeakerSynth(int sampleRate_hz) : sampleRate_hz_(sampleRate_hz) {
+SpeakerSynth::SpeakerSynth(int sampleRate_hz, double history_s)
+    : sampleRate_hz_(sampleRate_hz), history_s_(history_s) {
     if (sampleRate_hz <= 0) {
         throw std::invalid_argument("the speaker's sample rate must be positive");
     }
@@ -55,7 +56,7 @@ void SpeakerSynth::render(double start_s, std::span<std::int16_t> out) {
 
     // A segment's soft end reaches one sample past it, so it stays until then.
     const double blockStart_s = sampleTime_s(first);
-    timeline_.forgetEndedBy(blockStart_s - samplePeriod_s);
+    timeline_.forgetEndedBy(blockStart_s - samplePeriod_s - history_s_);
     const auto& segments = timeline_.tones();
 
     std::size_t current = 0;  // the first segment that may still be heard

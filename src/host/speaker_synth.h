@@ -14,7 +14,8 @@ namespace kolumbra {
 // Not thread-safe: a host that renders on an audio thread guards it with a mutex.
 class SpeakerSynth {
   public:
-    explicit SpeakerSynth(int sampleRate_hz);
+    // Tones are kept history_s past their end, for silentBetween to look back that far.
+    explicit SpeakerSynth(int sampleRate_hz, double history_s = 0);
 
     // A segment replaces whatever was scheduled from its start on.
     void add(const ToneSegment& segment);
@@ -23,12 +24,18 @@ class SpeakerSynth {
     // are expected to continue where the last one ended; segments that have ended are dropped.
     void render(double start_s, std::span<std::int16_t> out);
 
+    // Whether no tone sounds at any moment from from_s to to_s.
+    bool silentBetween(double from_s, double to_s) const {
+        return timeline_.silentBetween(from_s, to_s);
+    }
+
   private:
     double sampleTime_s(std::int64_t sample) const;
     double sampleValue(double time_s, std::size_t firstSegment) const;
     double segmentValue(const ToneSegment& segment, double time_s) const;
 
     int sampleRate_hz_;
+    double history_s_;
     SpeakerTimeline timeline_;
     // Sample k lies at origin_s_ + k / rate, so that blocks of any size see the same sample times
     // and a tone's phase, taken from its own start, never drifts with the block boundaries.

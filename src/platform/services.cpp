@@ -59,7 +59,8 @@ void clearScreen() {
 }
 
 void setColour(int foreground) {
-    change([&](Ega& ega) { ega.setColour(foreground); });
+    // Only what is printed later changes colour.
+    serve([&](Machine& pc) { pc.ega().setColour(foreground); });
 }
 
 void setColour(int foreground, int background) {

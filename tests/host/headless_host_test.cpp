@@ -65,12 +65,11 @@ TEST(HeadlessHost, EndsTheRunAfterItsLongestTime) {
     EXPECT_THROW(host.waitUntil(11, Wake::atDeadline), ScriptEnded);
 }
 
-TEST(HeadlessHost, KeepsEverySegmentAndTheTonesTheyLeave) {
+TEST(HeadlessHost, KeepsTheTonesTheSegmentsLeave) {
     HeadlessHost host({});
     host.sound({0, 1, 440});
     host.sound({1, 1, 880});
     host.sound({1.25, 0, 0});
-    EXPECT_EQ(host.segments().size(), 3U) << "what the speaker got, for rendering the sound";
     ASSERT_EQ(host.tones().size(), 2U);
     EXPECT_DOUBLE_EQ(host.tones()[1].duration_s, 0.25) << "the stop cut the second tone";
 }

@@ -160,7 +160,6 @@ void HeadlessHost::present(const Frame&) {
 }
 
 void HeadlessHost::sound(const ToneSegment& segment) {
-    segments_.push_back(segment);
     tones_.add(segment);
 }
 

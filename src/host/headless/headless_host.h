@@ -44,8 +44,6 @@ class HeadlessHost final : public Host {
 
     // Every tone the speaker started, each cut short by a later stop.
     const std::deque<ToneSegment>& tones() const { return tones_.tones(); }
-    // Every segment as the speaker got it, for rendering the sound.
-    const std::vector<ToneSegment>& segments() const { return segments_; }
     int framesPresented() const { return framesPresented_; }
     bool scriptUsedUp() const { return next_ >= script_.size(); }
 
@@ -60,7 +58,6 @@ class HeadlessHost final : public Host {
     std::optional<KeyEvent> typed_;
     std::function<void(Frame&)> snapshot_;
     SpeakerTimeline tones_;
-    std::vector<ToneSegment> segments_;
     int framesPresented_ = 0;
 };
 

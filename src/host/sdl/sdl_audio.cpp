@@ -18,6 +18,8 @@ namespace {
 constexpr int requestedBuffer_samples = 512;
 // Drift the device's clock may build up against the host clock before the stream is moved.
 constexpr double maxDrift_s = 0.05;
+// The synthesizer's edges reach a sample to either side; a little more is safe.
+constexpr double reach_s = 2.0 / AudioOutput::sampleRate_hz;
 
 // Without a sound server the ALSA library prints its failed probes on stderr; the host says
 // in one line what matters, so those lines are held back while the device is opened.
@@ -47,7 +49,9 @@ class StderrSilenced {
 
 }  // namespace
 
-AudioOutput::AudioOutput(std::chrono::steady_clock::time_point hostEpoch) : hostEpoch_(hostEpoch) {
+// The synthesizer keeps what sounded as far back as the stream may be moved.
+AudioOutput::AudioOutput(std::chrono::steady_clock::time_point hostEpoch)
+    : hostEpoch_(hostEpoch), synth_(sampleRate_hz, maxDrift_s + reach_s) {
     std::optional<StderrSilenced> silenced(std::in_place);
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         throw std::runtime_error(SDL_GetError());
@@ -88,7 +92,6 @@ AudioOutput::~AudioOutput() {
 void AudioOutput::add(const ToneSegment& segment) {
     const std::lock_guard lock(mutex_);
     synth_.add(segment);
-    sounding_.add(segment);
 }
 
 void AudioOutput::fill(void* self, Uint8* stream, int length_bytes) {
@@ -98,20 +101,17 @@ void AudioOutput::fill(void* self, Uint8* stream, int length_bytes) {
                             static_cast<std::size_t>(length_bytes) / sizeof(std::int16_t));
     const double now_s = output.hostNow_s();
     const std::lock_guard lock(output.mutex_);
-    // The synthesizer's edges reach a sample to either side; a little more is safe.
-    constexpr double reach_s = 2.0 / sampleRate_hz;
     const double start_s = output.clock_->nextBuffer(
         now_s, static_cast<int>(samples.size()), [&](double from_s, double to_s) {
-            return output.sounding_.silentBetween(from_s - reach_s, to_s + reach_s);
+            return output.synth_.silentBetween(from_s - reach_s, to_s + reach_s);
         });
     const double end_s = start_s + static_cast<double>(samples.size()) / sampleRate_hz;
     // Most of the time the speaker is silent: then there is nothing to render.
-    if (output.sounding_.silentBetween(start_s - reach_s, end_s + reach_s)) {
+    if (output.synth_.silentBetween(start_s - reach_s, end_s + reach_s)) {
         std::fill(samples.begin(), samples.end(), std::int16_t{0});
     } else {
         output.synth_.render(start_s, samples);
     }
-    output.sounding_.forgetEndedBy(start_s - maxDrift_s - reach_s);
 }
 
 }  // namespace kolumbra

@@ -33,8 +33,7 @@ class AudioOutput {
 
     std::chrono::steady_clock::time_point hostEpoch_;
     std::mutex mutex_;  // guards what follows between the two threads
-    SpeakerSynth synth_{sampleRate_hz};
-    SpeakerTimeline sounding_;
+    SpeakerSynth synth_;
     std::optional<AudioClock> clock_;
     SDL_AudioDeviceID device_ = 0;
 };

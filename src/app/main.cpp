@@ -33,7 +33,9 @@ void play(Machine& machine) {
     const MachineInstallation installation(machine);
     try {
         runProgram();
+    } catch (const ProgramEnding&) {
     } catch (const ControlSignal&) {
+        throw std::logic_error("kolumbra: internal error: a control signal escaped the game");
     }
 }
 

@@ -18,13 +18,17 @@ struct ControlSignal {
     virtual ~ControlSignal() = default;
 };
 
+// The signals that end the whole program; the only ones the program's entry catches, so that any
+// other signal escaping its catcher is a loud fault, never a quiet end.
+struct ProgramEnding : ControlSignal {};
+
 // The window was closed: the program ends at once.
-struct WindowClosed : ControlSignal {};
+struct WindowClosed : ProgramEnding {};
 
 // A scripted run has used up its script (or its time) while the program waits for input.
-struct ScriptEnded : ControlSignal {};
+struct ScriptEnded : ProgramEnding {};
 
 // The player chose to leave the program.
-struct ProgramEnd : ControlSignal {};
+struct ProgramEnd : ProgramEnding {};
 
 }  // namespace kolumbra

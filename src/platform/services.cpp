@@ -136,6 +136,14 @@ std::string readKey() {
     return serve([](Machine& pc) { return pc.readKey(); });
 }
 
+std::string waitForKey() {
+    std::string key;
+    while (key.empty()) {
+        key = readKey();
+    }
+    return key;
+}
+
 int keyCode(std::string_view key) {
     return key.empty() ? 0 : static_cast<unsigned char>(key.back());
 }

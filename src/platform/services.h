@@ -34,6 +34,8 @@ void resetPalette();
 // Keyboard: empty when no key waits, one character for an ordinary key, NUL and the scan code
 // for an extended key.
 std::string readKey();
+// Polls readKey until a key comes and returns it.
+std::string waitForKey();
 // The code the game decides on: the last character of what readKey returned, so that an extended
 // key gives its scan code (and the capitals "H", "P", "K", "M" act like the cursor keys).
 int keyCode(std::string_view key);

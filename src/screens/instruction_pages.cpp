@@ -69,8 +69,7 @@ void drawDecoration() {
 
 // Any key closes the page, also one typed while it was being drawn.
 void awaitKeyAndRestoreTitle() {
-    while (readKey().empty()) {
-    }
+    waitForKey();
     copyPage(1, 0);
 }
 

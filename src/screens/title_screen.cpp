@@ -5,6 +5,7 @@
 
 #include "platform/colours.h"
 #include "platform/cp437.h"
+#include "platform/key_codes.h"
 #include "platform/services.h"
 #include "screens/instruction_pages.h"
 
@@ -16,11 +17,8 @@ using namespace colour;
 
 constexpr int surround = lightMagenta;  // shows black while the title screen is up
 
-constexpr int keyLeft = 75;   // also the letter "K"
-constexpr int keyRight = 77;  // also the letter "M"
 constexpr int keyFour = '4';
 constexpr int keySix = '6';
-constexpr int keyEnter = 13;
 
 enum Button { instructions = 1, information = 2, start = 3 };
 
@@ -115,11 +113,7 @@ void drawHighlight() {
 int awaitKeyCode() {
     while (!readKey().empty()) {
     }
-    std::string key;
-    while (key.empty()) {
-        key = readKey();
-    }
-    return keyCode(key);
+    return keyCode(waitForKey());
 }
 
 void moveSelection(int newButton) {
@@ -145,11 +139,11 @@ void showTitleScreen() {
     for (;;) {
         drawHighlight();
         const int code = awaitKeyCode();
-        if (code == keyLeft || code == keyFour) {
+        if (code == keyCodes::left || code == keyFour) {
             moveSelection(selectedButton == instructions ? start : selectedButton - 1);
-        } else if (code == keyRight || code == keySix) {
+        } else if (code == keyCodes::right || code == keySix) {
             moveSelection(selectedButton == start ? instructions : selectedButton + 1);
-        } else if (code == keyEnter) {
+        } else if (code == keyCodes::enter) {
             if (selectedButton == start) {
                 leaveTitleScreen();
                 return;

@@ -2,7 +2,7 @@
 
 namespace kolumbra {
 
-std::array<std::int16_t, 65> board{};
+Board board{};
 std::array<std::int16_t, 9> columnBlocked{};
 std::string levelName;
 float thinkTime = 0;

@@ -11,8 +11,21 @@
 namespace kolumbra {
 
 // Cells 1-64 (index 0 unused): cell = 8 * (row - 1) + column, row 1 at the top.
-// 0 empty, 1 a player's stone, 5 a computer's stone.
-extern std::array<std::int16_t, 65> board;
+// 0 empty, 1 a player's stone, 5 a computer's stone. The sum of four cells is p + 5q for p player
+// and q computer stones, so a window of four is read by its sum.
+using Board = std::array<std::int16_t, 65>;
+inline constexpr std::int16_t emptyCell = 0;
+inline constexpr std::int16_t playerStone = 1;
+inline constexpr std::int16_t computerStone = 5;
+
+constexpr int cellIndex(int column, int row) {
+    return 8 * (row - 1) + column;
+}
+constexpr int columnOf(int cell) {
+    return (cell - 1) % 8 + 1;
+}
+
+extern Board board;
 // Columns 1-8 (index 0 unused): 1 when the computer's random choice must not take the column.
 extern std::array<std::int16_t, 9> columnBlocked;
 

@@ -50,7 +50,7 @@ std::string describeState(Machine& machine) {
         }
     }
     line("board", cells);
-    line("clock", number(machine.secondsSinceMidnight()));
+    line("clock", number(machine.clockReading()));
     return out.str();
 }
 

@@ -15,9 +15,6 @@ Machine* installed = nullptr;
 
 // A drawing that costs less than this is added to the next one before the program sleeps.
 constexpr double shortestSleep_s = 0.002;
-// Consecutive empty keyboard polls, or reads of an unchanged clock, after which the program
-// sleeps until the next clock tick: the polling loop would see nothing new before it.
-constexpr int pollsBeforeSleep = 16;
 // Blinking text alternates at about 1.9 Hz, as on the EGA.
 constexpr double blinkPhase_s = 0.267;
 // A tone scheduled to follow the last one starts exactly where it ended, as long as the program
@@ -123,14 +120,12 @@ double Machine::timeOfTick(std::int64_t tick) const {
 
 std::string Machine::readKey() {
     pollHost();
-    if (keys_.empty() && ++emptyKeyPolls_ >= pollsBeforeSleep) {
-        emptyKeyPolls_ = 0;
+    if (idleRule_.poll(IdleRule::Poll::keyboard, !keys_.empty())) {
         sleepUntil(timeOfTick(tick() + 1), Wake::onInput);
     }
     if (keys_.empty()) {
         return {};
     }
-    emptyKeyPolls_ = 0;
     const KeyEvent key = keys_.front();
     keys_.pop_front();
     return biosText(key);
@@ -138,16 +133,18 @@ std::string Machine::readKey() {
 
 double Machine::secondsSinceMidnight() {
     std::int64_t now = tick();
-    if (now == lastTickRead_ && ++unchangedClockReads_ >= pollsBeforeSleep) {
-        unchangedClockReads_ = 0;
-        sleepUntil(timeOfTick(now + 1), Wake::atDeadline);
+    if (const auto idle = idleRule_.poll(IdleRule::Poll::clock, now != lastTickRead_)) {
+        // A loop that also polls the keyboard waits for input meanwhile.
+        sleepUntil(timeOfTick(now + 1),
+                   *idle == IdleRule::Loop::clock ? Wake::atDeadline : Wake::onInput);
         now = tick();
     }
-    if (now != lastTickRead_) {
-        unchangedClockReads_ = 0;
-        lastTickRead_ = now;
-    }
+    lastTickRead_ = now;
     return TimeOfDay::secondsOfTick(now);
+}
+
+double Machine::clockReading() {
+    return TimeOfDay::secondsOfTick(tick());
 }
 
 double Machine::secondsElapsedSince(double startOfDay) {

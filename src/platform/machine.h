@@ -8,6 +8,7 @@
 
 #include "platform/ega.h"
 #include "platform/host.h"
+#include "platform/idle_rule.h"
 #include "platform/music.h"
 #include "platform/second_timer.h"
 #include "platform/time_of_day.h"
@@ -47,8 +48,13 @@ class Machine {
     void spend(double seconds);
     void pictureChanged() { pictureChanged_ = true; }
 
+    // Every service but the keyboard and clock polls ends a polling loop.
+    void otherService() { idleRule_.otherService(); }
+
     std::string readKey();
     double secondsSinceMidnight();
+    // What the clock shows, read from outside the program: no poll of it.
+    double clockReading();
     double secondsElapsedSince(double startOfDay);
     double randomUnit();
     void seedRandom(double seed);
@@ -81,8 +87,7 @@ class Machine {
     double busyUntil_s_ = 0;
 
     std::deque<KeyEvent> keys_;
-    int emptyKeyPolls_ = 0;
-    int unchangedClockReads_ = 0;
+    IdleRule idleRule_;
     std::int64_t lastTickRead_ = -1;
 
     std::uint64_t randomState_ = 0x853C49E6748FEA9BULL;

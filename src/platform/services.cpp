@@ -1,6 +1,8 @@
 #include "platform/services.h"
 
 #include <cstddef>
+#include <type_traits>
+#include <utility>
 
 #include "platform/machine.h"
 
@@ -11,7 +13,7 @@ namespace {
 // Every service is a boundary on entry and on return: the once-a-second event runs between two
 // steps of the program, never inside a service.
 template <typename Work>
-auto serve(Work&& work) {
+auto betweenBoundaries(Work&& work) {
     Machine& pc = machine();
     pc.boundary();
     if constexpr (std::is_void_v<decltype(work(pc))>) {
@@ -22,6 +24,19 @@ auto serve(Work&& work) {
         pc.boundary();
         return result;
     }
+}
+
+// The keyboard and clock polls, which the idle rule counts.
+template <typename Work>
+auto poll(Work&& work) {
+    return betweenBoundaries(std::forward<Work>(work));
+}
+
+// Any other service, which ends a polling loop.
+template <typename Work>
+auto serve(Work&& work) {
+    machine().otherService();
+    return betweenBoundaries(std::forward<Work>(work));
 }
 
 // A drawing service: its picture changes and its emulated time passes.
@@ -133,7 +148,7 @@ void resetPalette() {
 }
 
 std::string readKey() {
-    return serve([](Machine& pc) { return pc.readKey(); });
+    return poll([](Machine& pc) { return pc.readKey(); });
 }
 
 std::string waitForKey() {
@@ -149,11 +164,11 @@ int keyCode(std::string_view key) {
 }
 
 double secondsSinceMidnight() {
-    return serve([](Machine& pc) { return pc.secondsSinceMidnight(); });
+    return poll([](Machine& pc) { return pc.secondsSinceMidnight(); });
 }
 
 double secondsElapsedSince(double startOfDay) {
-    return serve([&](Machine& pc) { return pc.secondsElapsedSince(startOfDay); });
+    return poll([&](Machine& pc) { return pc.secondsElapsedSince(startOfDay); });
 }
 
 double randomUnit() {

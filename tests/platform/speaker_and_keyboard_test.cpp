@@ -91,6 +91,28 @@ TEST(Keyboard, WaitingForAKeySleepsUntilTheNextTick) {
     EXPECT_GT(polls, 16 * 18 - 32);
 }
 
+// The polls of an earlier loop must not count towards the idle rule in a later one: a discard of
+// typed-ahead keys that slept would let the script type its next key only to throw it away.
+TEST(Keyboard, ADiscardAfterAnotherServiceNeverSleeps) {
+    const std::pair<const char*, void (*)()> inBetween[] = {
+        {"a clock read", [] { secondsSinceMidnight(); }},
+        {"a drawing", [] { drawLine(0, 0, 9, 0, 15); }},
+    };
+    for (const auto& [name, service] : inBetween) {
+        testing::ScriptedMachine pc("x");
+        for (int poll = 0; poll < 12; ++poll) {
+            ASSERT_EQ(readKey(), "") << name;
+        }
+        service();
+        const double before = pc.host.now();
+        for (int discard = 0; discard < 8; ++discard) {
+            ASSERT_EQ(readKey(), "") << name << ": a key was typed during the discard";
+        }
+        EXPECT_EQ(pc.host.now(), before) << name << ": the discard slept";
+        EXPECT_EQ(waitForKey(), "x") << name;
+    }
+}
+
 TEST(Presentation, FramesOnlyWhenThePictureChangedAndAtMostOncePerRefresh) {
     testing::ScriptedMachine pc("wait:10");
     for (int i = 0; i < 600; ++i) {

@@ -110,5 +110,45 @@ TEST(SecondTimer, RunsItsHandlerAtServiceBoundariesOnceASecond) {
     EXPECT_EQ(handlerRuns, 5);
 }
 
+// A time-out leaves the handler by a signal instead of returning.
+struct TimeOutForTest : ControlSignal {};
+
+int throwingRuns = 0;
+
+void throwOnFirstRun() {
+    if (++throwingRuns == 1) {
+        throw TimeOutForTest{};
+    }
+}
+
+void pollClockFor(double seconds) {
+    const double start = secondsSinceMidnight();
+    while (secondsElapsedSince(start) < seconds) {
+    }
+}
+
+TEST(SecondTimer, AHandlerLeftByASignalHoldsTheEventUntilDisabledAndEnabledAgain) {
+    testing::ScriptedMachine pc;
+    throwingRuns = 0;
+    armSecondTimer(1, throwOnFirstRun);
+    enableSecondTimer();
+    EXPECT_THROW(pollClockFor(2), TimeOutForTest);
+    EXPECT_EQ(throwingRuns, 1);
+    pollClockFor(3);
+    EXPECT_EQ(throwingRuns, 1) << "the held event is not delivered";
+
+    disableSecondTimer();
+    enableSecondTimer();
+    const double enabledAt = pc.host.now();
+    while (throwingRuns == 1) {
+        secondsSinceMidnight();
+    }
+    EXPECT_NEAR(pc.host.now() - enabledAt, 18 / 18.2, 1 / 18.2)
+        << "enabled from disabled, the event starts a fresh period: the periods counted while "
+           "it was held are not delivered at once";
+    pollClockFor(2.5 * 18 / 18.2);
+    EXPECT_EQ(throwingRuns, 4) << "a handler that returns leaves the event enabled";
+}
+
 }  // namespace
 }  // namespace kolumbra

@@ -1,11 +1,13 @@
 #include "platform/machine.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cassert>
 #include <cmath>
 
 #include "platform/failure.h"
+#include "platform/key_codes.h"
 
 namespace kolumbra {
 
@@ -23,15 +25,22 @@ constexpr double speakerSlack_s = 0.05;
 constexpr double lowestTone_hz = 37;
 constexpr double highestTone_hz = 32767;
 
+int scanCode(Key key) {
+    using namespace keyCodes;
+    // In the order of Key, from up to delete; the function keys follow them.
+    static constexpr std::array<int, 10> editing{up,  down,   left,     right,  home,
+                                                 end, pageUp, pageDown, insert, del};
+    static_assert(static_cast<int>(Key::f1) - static_cast<int>(Key::up) == editing.size());
+    const int index = static_cast<int>(key) - static_cast<int>(Key::up);
+    return key >= Key::f1 ? f1 + index - static_cast<int>(editing.size())
+                          : editing[static_cast<std::size_t>(index)];
+}
+
 std::string biosText(const KeyEvent& key) {
     if (key.key == Key::character) {
         return std::string(1, static_cast<char>(key.character));
     }
-    static constexpr std::uint8_t scanCodes[] = {
-        0,  72, 80, 75, 77, 71, 79, 73, 81, 82, 83,  // up, down, left, right, home ... delete
-        59, 60, 61, 62, 63, 64, 65, 66, 67, 68,      // F1-F10
-    };
-    return std::string{'\0', static_cast<char>(scanCodes[static_cast<std::size_t>(key.key)])};
+    return std::string{'\0', static_cast<char>(scanCode(key.key))};
 }
 
 std::uint64_t splitMix(std::uint64_t value) {

@@ -8,6 +8,7 @@
 
 #include "host/png_writer.h"
 #include "platform/failure.h"
+#include "platform/key_codes.h"
 
 namespace kolumbra {
 
@@ -23,11 +24,11 @@ constexpr NamedKey namedKeys[] = {
     {"Right", {Key::right, 0}},
     {"Up", {Key::up, 0}},
     {"Down", {Key::down, 0}},
-    {"Enter", {Key::character, 13}},
-    {"Esc", {Key::character, 27}},
-    {"Space", {Key::character, 32}},
-    {"Tab", {Key::character, 9}},
-    {"Backspace", {Key::character, 8}},
+    {"Enter", {Key::character, keyCodes::enter}},
+    {"Esc", {Key::character, keyCodes::escape}},
+    {"Space", {Key::character, keyCodes::space}},
+    {"Tab", {Key::character, keyCodes::tab}},
+    {"Backspace", {Key::character, keyCodes::backspace}},
     {"F1", {Key::f1, 0}},
     {"F2", {Key::f2, 0}},
     {"F3", {Key::f3, 0}},

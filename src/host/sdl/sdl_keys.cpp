@@ -4,6 +4,7 @@
 
 #include "platform/cp437.h"
 #include "platform/failure.h"
+#include "platform/key_codes.h"
 
 namespace kolumbra {
 
@@ -85,13 +86,13 @@ KeyDown translateKeyDown(const SDL_Keysym& keysym) {
             return {special(Key::del)};
         case SDLK_RETURN:
         case SDLK_KP_ENTER:
-            return {character(13)};
+            return {character(keyCodes::enter)};
         case SDLK_ESCAPE:
-            return {character(27)};
+            return {character(keyCodes::escape)};
         case SDLK_BACKSPACE:
-            return {character(8)};
+            return {character(keyCodes::backspace)};
         case SDLK_TAB:
-            return {character(9)};
+            return {character(keyCodes::tab)};
         default:
             return {};
     }

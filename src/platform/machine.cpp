@@ -22,6 +22,8 @@ constexpr double blinkPhase_s = 0.267;
 // A tone scheduled to follow the last one starts exactly where it ended, as long as the program
 // came back to the speaker within this time, so that melodies stay gapless on a busy host.
 constexpr double speakerSlack_s = 0.05;
+// The BIOS keyboard buffer held 15 keys.
+constexpr std::size_t keyBufferSize = 15;
 constexpr double lowestTone_hz = 37;
 constexpr double highestTone_hz = 32767;
 
@@ -115,7 +117,10 @@ void Machine::sleepUntil(double time_s, Wake wake) {
 
 void Machine::pollHost() {
     while (const auto key = host_.nextKey()) {
-        keys_.push_back(*key);
+        // A full buffer drops further keys, so a held key never piles up a run of moves.
+        if (keys_.size() < keyBufferSize) {
+            keys_.push_back(*key);
+        }
     }
 }
 

@@ -2,9 +2,13 @@
 // source, as the game reaches them through the services.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <deque>
+#include <optional>
 #include <set>
 
 #include "platform/failure.h"
+#include "platform/machine.h"
 #include "platform/services.h"
 #include "support/scripted_machine.h"
 
@@ -89,6 +93,52 @@ TEST(Keyboard, WaitingForAKeySleepsUntilTheNextTick) {
     EXPECT_NEAR(pc.host.now(), 1, 1 / 18.2);
     EXPECT_LT(polls, 20 * 18) << "the polling loop slept at the ticks instead of spinning";
     EXPECT_GT(polls, 16 * 18 - 32);
+}
+
+// A host at which keys arrive in bursts, as from a held key.
+class BurstHost final : public Host {
+  public:
+    std::deque<KeyEvent> arriving;
+    double now() override { return now_s_; }
+    void waitUntil(double time_s, Wake) override { now_s_ = std::max(now_s_, time_s); }
+    std::optional<KeyEvent> nextKey() override {
+        if (arriving.empty()) {
+            return std::nullopt;
+        }
+        const KeyEvent key = arriving.front();
+        arriving.pop_front();
+        return key;
+    }
+    void present(const Frame&) override {}
+    void sound(const ToneSegment&) override {}
+
+  private:
+    double now_s_ = 0;
+};
+
+TEST(Keyboard, HoldsFifteenKeysAndDropsFurtherOnes) {
+    BurstHost host;
+    Machine pc(host, 12 * 3600.0, 1.0 / 60);
+    const MachineInstallation installation(pc);
+    const auto arrive = [&](char from, char to) {
+        for (char c = from; c <= to; ++c) {
+            host.arriving.push_back({Key::character, static_cast<std::uint8_t>(c)});
+        }
+    };
+    const auto typedAhead = [] {
+        std::string keys;
+        for (std::string key; !(key = readKey()).empty();) {
+            keys += key;
+        }
+        return keys;
+    };
+    arrive('a', 't');
+    EXPECT_EQ(readKey(), "a");
+    EXPECT_EQ(typedAhead(), "bcdefghijklmno") << "the sixteenth key on was dropped";
+    arrive('A', 'C');
+    EXPECT_EQ(readKey(), "A");
+    arrive('D', 'T');
+    EXPECT_EQ(typedAhead(), "BCDEFGHIJKLMNOP") << "once read, the buffer fills up to fifteen again";
 }
 
 // The polls of an earlier loop must not count towards the idle rule in a later one: a discard of

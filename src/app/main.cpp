@@ -16,6 +16,7 @@
 #include "core/game_flow.h"
 #include "host/headless/headless_host.h"
 #include "host/png_writer.h"
+#include "host/printable.h"
 #include "host/sdl/sdl_host.h"
 #include "host/speaker_synth.h"
 #include "host/wav_writer.h"
@@ -54,7 +55,7 @@ void writeText(const std::string& path, const std::string& text) {
     std::ofstream out(path, std::ios::binary);
     out << text;
     if (!out.flush()) {
-        throw std::runtime_error("kolumbra: cannot write " + path);
+        throw std::runtime_error("kolumbra: cannot write " + printable(path));
     }
 }
 
@@ -76,7 +77,7 @@ int runHeadless(const Options& options) {
     std::stringstream text;
     text << file.rdbuf();
     if (!file) {
-        std::cerr << "kolumbra: cannot read the script " << options.scriptPath
+        std::cerr << "kolumbra: cannot read the script " << printable(options.scriptPath)
                   << "; give a readable file to --script\n";
         return 2;
     }
@@ -84,7 +85,7 @@ int runHeadless(const Options& options) {
     try {
         script = parseScript(text.str());
     } catch (const std::runtime_error& error) {
-        std::cerr << "kolumbra: " << options.scriptPath << ": " << error.what() << '\n';
+        std::cerr << "kolumbra: " << printable(options.scriptPath) << ": " << error.what() << '\n';
         return 2;
     }
     HeadlessHost host(std::move(script), options.maxSeconds);

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <stdexcept>
 
+#include "host/printable.h"
+
 namespace kolumbra {
 
 const char* const usage =
@@ -23,8 +25,8 @@ double parseTimeOfDay(const std::string& text) {
                             std::from_chars(&text[6], &text[8], seconds).ptr == &text[8];
     if (!wellFormed || hours > 23 || minutes > 59 || seconds > 59 || hours < 0 || minutes < 0 ||
         seconds < 0) {
-        throw std::invalid_argument("kolumbra: --time needs a time of day HH:MM:SS, not '" + text +
-                                    "'");
+        throw std::invalid_argument("kolumbra: --time needs a time of day HH:MM:SS, not '" +
+                                    printable(text) + "'");
     }
     return hours * 3600.0 + minutes * 60.0 + seconds;
 }
@@ -35,7 +37,7 @@ double parseSeconds(const std::string& text) {
     if (error != std::errc{} || end != text.data() + text.size() || !(value > 0) ||
         !std::isfinite(value)) {
         throw std::invalid_argument("kolumbra: --max-seconds needs a positive number, not '" +
-                                    text + "'");
+                                    printable(text) + "'");
     }
     return value;
 }
@@ -78,7 +80,7 @@ Options parseOptions(const std::vector<std::string>& arguments) {
             options.maxSeconds = parseSeconds(value());
             scriptOnly = true;
         } else {
-            throw std::invalid_argument("kolumbra: unknown argument '" + argument +
+            throw std::invalid_argument("kolumbra: unknown argument '" + printable(argument) +
                                         "'; see kolumbra --help");
         }
     }

@@ -9,6 +9,8 @@
 #include <stdexcept>
 #include <vector>
 
+#include "host/printable.h"
+
 namespace kolumbra {
 
 namespace {
@@ -19,14 +21,15 @@ struct FileCloser {
 
 [[noreturn]] void fail(const std::string& path, const std::string& cause) {
     std::remove(path.c_str());
-    throw std::runtime_error("cannot write " + path + ": " + cause);
+    throw std::runtime_error("cannot write " + printable(path) + ": " + cause);
 }
 
 }  // namespace
 
 void writePng(const std::string& path, const Frame& frame) {
     if (frame.rgb.size() != static_cast<std::size_t>(Frame::width) * Frame::height) {
-        throw std::runtime_error("cannot write " + path + ": the frame is not 640 x 350 pixels");
+        throw std::runtime_error("cannot write " + printable(path) +
+                                 ": the frame is not 640 x 350 pixels");
     }
     std::vector<unsigned char> bytes;
     bytes.reserve(frame.rgb.size() * 3);
@@ -39,7 +42,7 @@ void writePng(const std::string& path, const Frame& frame) {
     // Opening the file ourselves gives the system's reason when that fails.
     std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "wb"));
     if (!file) {
-        throw std::runtime_error("cannot write " + path + ": " + std::strerror(errno));
+        throw std::runtime_error("cannot write " + printable(path) + ": " + std::strerror(errno));
     }
     png_image image{};
     image.version = PNG_IMAGE_VERSION;

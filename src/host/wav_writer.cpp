@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "host/printable.h"
+
 namespace kolumbra {
 
 namespace {
@@ -32,7 +34,7 @@ void putTag(std::vector<char>& bytes, const char (&tag)[5]) {
 }
 
 [[noreturn]] void cannotWrite(const std::filesystem::path& path, int error) {
-    throw std::runtime_error("cannot write WAV file " + path.string() + ": " +
+    throw std::runtime_error("cannot write WAV file " + printable(path.string()) + ": " +
                              (error != 0 ? std::strerror(error) : "write failed"));
 }
 
@@ -46,7 +48,7 @@ void writeWav(const std::filesystem::path& path, std::span<const std::int16_t> s
     // The RIFF size fields are 32 bits wide.
     if (samples.size() >
         (std::numeric_limits<std::uint32_t>::max() - headerBytes) / bytesPerSample) {
-        throw std::runtime_error("cannot write WAV file " + path.string() +
+        throw std::runtime_error("cannot write WAV file " + printable(path.string()) +
                                  ": too many samples for the format");
     }
     const auto dataBytes = static_cast<std::uint32_t>(samples.size() * bytesPerSample);

@@ -161,4 +161,28 @@ TEST_F(ScriptedRun, BadCommandLinesGetOneLineAndStatusTwo) {
     }
 }
 
+// Bytes from outside reach the terminal quoted, never as themselves: a script of binary bytes
+// could otherwise clear the screen or recolour it from inside an error message.
+TEST_F(ScriptedRun, MessagesQuoteBytesOutsidePrintableAscii) {
+    std::ofstream(file("binary.script"), std::ios::binary) << "Left \xEF\xBF\xBD\x1B[2J\x01 Enter";
+    // In single quotes the shell passes every byte but the quote on as it is.
+    const std::pair<std::string, std::string> bad[] = {
+        {"--headless --script " + file("binary.script").string(),
+         R"(unknown key '\xEF\xBF\xBD\x1B[2J\x01')"},
+        {"--headless --time '\x1B[2J' --script " + file("binary.script").string(), R"('\x1B[2J')"},
+        {"--headless --script '" + file("\amissing\xFF").string() + "'", R"(\x07missing\xFF)"},
+        {"'--\x9B'", R"('--\x9B')"},
+    };
+    for (const auto& [arguments, quoted] : bad) {
+        const RunResult result = run(arguments);
+        EXPECT_EQ(result.status, 2) << arguments;
+        EXPECT_NE(result.errors.find(quoted), std::string::npos) << result.errors;
+        ASSERT_FALSE(result.errors.empty());
+        EXPECT_EQ(result.errors.back(), '\n');
+        EXPECT_TRUE(std::all_of(result.errors.begin(), result.errors.end() - 1, [](char c) {
+            return c >= ' ' && c < 127;
+        })) << result.errors;
+    }
+}
+
 }  // namespace

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "host/png_writer.h"
+#include "host/printable.h"
 #include "platform/failure.h"
 #include "platform/key_codes.h"
 
@@ -44,7 +45,7 @@ constexpr NamedKey namedKeys[] = {
 ScriptToken readToken(std::string_view word, int line) {
     const auto problem = [&](std::string_view what) {
         return std::runtime_error("script line " + std::to_string(line) + ": " + std::string(what) +
-                                  " '" + std::string(word) + "'");
+                                  " '" + printable(word) + "'");
     };
     ScriptToken token;
     if (word.starts_with("wait:")) {

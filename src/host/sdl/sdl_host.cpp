@@ -17,6 +17,7 @@
 #include <thread>
 
 #include "host/png_writer.h"
+#include "host/printable.h"
 #include "host/sdl/sdl_audio.h"
 #include "host/sdl/sdl_keys.h"
 #include "host/sdl/sharp_scaler.h"
@@ -37,7 +38,7 @@ constexpr std::chrono::milliseconds keyPollInterval{1};
 
 std::string oneLine(std::string text) {
     std::replace(text.begin(), text.end(), '\n', ' ');
-    return text;
+    return printable(text);
 }
 
 [[noreturn]] void cannotOpenWindow() {
@@ -407,7 +408,7 @@ void SdlHost::saveScreenshot() const {
     }
     try {
         writePng(path.string(), lastFrame_.frame());
-        std::cerr << "kolumbra: screenshot saved to " << path.string() << '\n';
+        std::cerr << "kolumbra: screenshot saved to " << printable(path.string()) << '\n';
     } catch (const std::runtime_error& error) {
         std::cerr << "kolumbra: no screenshot: " << error.what() << '\n';
     }

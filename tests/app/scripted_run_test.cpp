@@ -1,5 +1,5 @@
 // The whole program in scripted headless runs: its outputs, its repeatability and its answers to
-// bad command lines.
+// bad command lines; and the window's answer when there is no display.
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
@@ -41,9 +41,10 @@ class ScriptedRun : public ::testing::Test {
         return path;
     }
 
-    RunResult run(const std::string& arguments) const {
-        const std::string command =
-            std::string(KOLUMBRA_BINARY) + " " + arguments + " 2>" + file("errors.txt").string();
+    // `environment` goes before the program, as in "env -u DISPLAY".
+    RunResult run(const std::string& arguments, const std::string& environment = "") const {
+        const std::string command = environment + " " + KOLUMBRA_BINARY + " " + arguments + " 2>" +
+                                    file("errors.txt").string();
         RunResult result;
         result.status = WEXITSTATUS(std::system(command.c_str()));
         result.errors = read(file("errors.txt"));
@@ -182,6 +183,23 @@ TEST_F(ScriptedRun, MessagesQuoteBytesOutsidePrintableAscii) {
         EXPECT_TRUE(std::all_of(result.errors.begin(), result.errors.end() - 1, [](char c) {
             return c >= ' ' && c < 127;
         })) << result.errors;
+    }
+}
+
+// Without a display SDL would open a window nobody can see or close, and the game would wait
+// for a key for ever.
+TEST_F(ScriptedRun, WithoutADisplayTheWindowSaysSoInOneLineAndEnds) {
+    const std::pair<std::string, std::string> noDisplay[] = {
+        {"env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER", "neither DISPLAY nor"},
+        {"env -u WAYLAND_DISPLAY -u XDG_RUNTIME_DIR -u SDL_VIDEODRIVER DISPLAY=:65000",
+         "DISPLAY=:65000"},
+    };
+    for (const auto& [environment, cause] : noDisplay) {
+        const RunResult result = run("", "timeout 20 " + environment);
+        EXPECT_EQ(result.status, 1) << environment << ": " << result.errors;
+        EXPECT_NE(result.errors.find(cause), std::string::npos) << result.errors;
+        EXPECT_NE(result.errors.find("--headless"), std::string::npos) << result.errors;
+        EXPECT_EQ(std::count(result.errors.begin(), result.errors.end(), '\n'), 1) << result.errors;
     }
 }
 

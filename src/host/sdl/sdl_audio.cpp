@@ -1,14 +1,14 @@
 #include "host/sdl/sdl_audio.h"
 
 #include <SDL2/SDL.h>
-#include <fcntl.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdint>
 #include <span>
 #include <stdexcept>
 #include <string>
+
+#include "host/sdl/stderr_silenced.h"
 
 namespace kolumbra {
 
@@ -21,37 +21,13 @@ constexpr double maxDrift_s = 0.05;
 // The synthesizer's edges reach a sample to either side; a little more is safe.
 constexpr double reach_s = 2.0 / AudioOutput::sampleRate_hz;
 
-// Without a sound server the ALSA library prints its failed probes on stderr; the host says
-// in one line what matters, so those lines are held back while the device is opened.
-class StderrSilenced {
-  public:
-    StderrSilenced() : saved_(dup(STDERR_FILENO)) {
-        const int sink = open("/dev/null", O_WRONLY | O_CLOEXEC);
-        if (saved_ >= 0 && sink >= 0) {
-            dup2(sink, STDERR_FILENO);
-        }
-        if (sink >= 0) {
-            close(sink);
-        }
-    }
-    ~StderrSilenced() {
-        if (saved_ >= 0) {
-            dup2(saved_, STDERR_FILENO);
-            close(saved_);
-        }
-    }
-    StderrSilenced(const StderrSilenced&) = delete;
-    StderrSilenced& operator=(const StderrSilenced&) = delete;
-
-  private:
-    int saved_;
-};
-
 }  // namespace
 
 // The synthesizer keeps what sounded as far back as the stream may be moved.
 AudioOutput::AudioOutput(std::chrono::steady_clock::time_point hostEpoch)
     : hostEpoch_(hostEpoch), synth_(sampleRate_hz, maxDrift_s + reach_s) {
+    // Without a sound server the ALSA library prints its failed probes; the host says in one
+    // line what matters.
     std::optional<StderrSilenced> silenced(std::in_place);
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         throw std::runtime_error(SDL_GetError());

@@ -14,6 +14,7 @@
 #include <sstream>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <thread>
 
 #include "host/png_writer.h"
@@ -21,6 +22,7 @@
 #include "host/sdl/sdl_audio.h"
 #include "host/sdl/sdl_keys.h"
 #include "host/sdl/sharp_scaler.h"
+#include "host/sdl/stderr_silenced.h"
 #include "platform/failure.h"
 
 namespace kolumbra {
@@ -45,6 +47,23 @@ std::string oneLine(std::string text) {
     throw std::runtime_error("kolumbra: cannot open a window (SDL: " + oneLine(SDL_GetError()) +
                              "); set DISPLAY to a running X server or Wayland display, or use "
                              "--headless");
+}
+
+[[noreturn]] void noDisplay(const std::string& cause) {
+    throw std::runtime_error("kolumbra: no display to open the window on (" + cause +
+                             "); start kolumbra inside a desktop session, or use --headless");
+}
+
+// The displays the environment names, as NAME=value, or nothing.
+std::string displaysNamed() {
+    std::string named;
+    for (const char* variable : {"DISPLAY", "WAYLAND_DISPLAY"}) {
+        const char* const value = std::getenv(variable);
+        if (value != nullptr && *value != '\0') {
+            named += (named.empty() ? "" : " or ") + std::string(variable) + "=" + printable(value);
+        }
+    }
+    return named;
 }
 
 // The 4:3 size that fits the screen, at most the preferred size.
@@ -108,11 +127,27 @@ SdlHost::Library::Library() {
     // The game can wait for a key for hours; the screen saver may come meanwhile.
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
     SDL_SetHint(SDL_HINT_APP_NAME, "Kolumbra");
-    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+    // SDL_VIDEODRIVER, in the environment or as a hint, picks a driver on purpose.
+    const char* const askedDriver = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+    const bool driverAsked = askedDriver != nullptr && *askedDriver != '\0';
+    const std::string displays = displaysNamed();
+    if (!driverAsked && displays.empty()) {
+        noDisplay("neither DISPLAY nor WAYLAND_DISPLAY is set");
+    }
+    std::optional<StderrSilenced> silenced(std::in_place);  // the probes of the drivers
+    const bool started = SDL_Init(SDL_INIT_VIDEO) == 0;
+    silenced.reset();
+    if (!started) {
         const std::string reason = SDL_GetError();
         SDL_Quit();
         SDL_SetError("%s", reason.c_str());
         cannotOpenWindow();
+    }
+    // Without a display SDL falls back to a window nobody can see or close.
+    const std::string_view driver = SDL_GetCurrentVideoDriver();
+    if (!driverAsked && (driver == "offscreen" || driver == "dummy")) {
+        SDL_Quit();
+        noDisplay("SDL reached no display at " + displays);
     }
 }
 

@@ -7,17 +7,13 @@
 #include <string>
 #include <vector>
 
-#include "opponent/board_notation.h"
+#include "opponent/boards.h"
 #include "platform/failure.h"
 
 namespace kolumbra {
 namespace {
 
-using testing::boardOf;
-using testing::digitsOf;
-using testing::drawFor;
-using testing::flagsOf;
-using testing::Rows;
+using namespace testing;
 
 // Expected instead of a column: the random pick is played, whichever column it takes.
 constexpr int pickStands = 0;
@@ -59,27 +55,10 @@ std::vector<double> repeated(double draw, std::size_t times, std::vector<double>
 }
 
 // clang-format off
-constexpr Rows openPairBesideSplitPair{
-    "........",
-    "........",
-    "........",
-    "........",
-    "........",
-    "........",
-    "........",
+constexpr Rows openPairBesideSplitPair = lowestRows({
     "..xx.x..",
-};
-constexpr Rows column3Full{
-    "..x.....",
-    "..o.....",
-    "..x.....",
-    "..o.....",
-    "..x.....",
-    "..o.....",
-    "..x.....",
-    "..o.....",
-};
-constexpr Rows column4Full{
+});
+constexpr Rows column4Full = lowestRows({
     "...x....",
     "...o....",
     "...x....",
@@ -88,8 +67,8 @@ constexpr Rows column4Full{
     "...o....",
     "...x....",
     "...o....",
-};
-constexpr Rows columns1And2Full{
+});
+constexpr Rows columns1And2Full = lowestRows({
     "ox......",
     "xo......",
     "ox......",
@@ -98,291 +77,120 @@ constexpr Rows columns1And2Full{
     "xo......",
     "ox......",
     "xo......",
-};
-constexpr Rows column5Full{
-    "....x...",
-    "....o...",
-    "....x...",
-    "....o...",
-    "....x...",
-    "....o...",
-    "....x...",
-    "....o...",
-};
+});
 // The computer's three down to the right from row 5, column 1; its gap is the bottom cell of
 // column 4. The player's three stands in column 7.
-constexpr Rows diagonalWinAndVerticalBlock{
-    "........",
-    "........",
-    "........",
-    "........",
+constexpr Rows diagonalWinAndVerticalBlock = lowestRows({
     "o.......",
     "xo....x.",
     "xxo...x.",
     "oox...x.",
-};
-constexpr Rows diagonalWinOnly{
-    "........",
-    "........",
-    "........",
-    "........",
+});
+constexpr Rows diagonalWinOnly = lowestRows({
     "o.......",
     "xo......",
     "xxo.....",
     "oox.....",
-};
+});
 // The player's three down to the left from row 5, column 8; its gap is the bottom cell of
 // column 5.
-constexpr Rows diagonalBlock{
-    "........",
-    "........",
-    "........",
-    "........",
+constexpr Rows diagonalBlock = lowestRows({
     ".......x",
     "......xo",
     ".....xoo",
     ".....oxx",
-};
+});
 // Cells 54-57 would read as the computer's three with a playable gap in cell 54 if a window ran
 // on from row 7 into row 8; the player's bottom three is the real find.
-constexpr Rows acrossRowEnd{
-    "........",
-    "........",
-    "........",
-    "........",
-    "........",
-    "........",
+constexpr Rows acrossRowEnd = lowestRows({
     "......oo",
     "o....xxx",
-};
+});
 // Cells 30, 39, 48 and 57 would read as the computer's three with its gap in the bottom row if a
 // window down to the right started in column 6.
-constexpr Rows acrossDiagonalEnd{
-    "........",
-    "........",
-    "........",
+constexpr Rows acrossDiagonalEnd = lowestRows({
     ".....o..",
     ".....xo.",
     ".....xoo",
     ".....oxx",
     ".....oxo",
-};
+});
 // Player's threes in row 6 whose ends have two empty cells below them, and two more down the
 // diagonals whose gaps (row 5, columns 1 and 5) have as well.
-constexpr Rows threesOverTwoEmptyCells{
-    "........",
-    "........",
-    "........",
-    "........",
-    "........",
+constexpr Rows threesOverTwoEmptyCells = lowestRows({
     ".xxx....",
     ".oxo....",
     ".xox....",
-};
-// The player's row-6 three leaves its gap in column 4 with an empty cell and then a stone below.
-constexpr Rows gapOverEmptyCellAndStone{
-    "........",
-    "........",
-    "........",
-    "........",
-    "........",
-    "xxx.....",
-    "oxo.....",
-    "ooxo....",
-};
-constexpr Rows gapOverEmptyBottomCell{
-    "........",
-    "........",
-    "........",
-    "........",
-    "........",
-    "........",
-    "xxx.....",
-    "oox.....",
-};
-constexpr Rows openPair{
-    "........",
-    "........",
-    "........",
-    "........",
-    "........",
-    "........",
-    "........",
-    "..xx....",
-};
-constexpr Rows openPairOverEmptyCell{
-    "........",
-    "........",
-    "........",
-    "........",
-    "........",
-    "........",
+});
+constexpr Rows openPairOverEmptyCell = lowestRows({
     "..xx....",
     "..oo....",
-};
-constexpr Rows pairInColumns2And3{
-    "........",
-    "........",
-    "........",
-    "........",
-    "........",
-    "........",
-    "........",
+});
+constexpr Rows pairInColumns2And3 = lowestRows({
     ".xx.....",
-};
-constexpr Rows splitPairPlayerGapPlayer{
-    "........",
-    "........",
-    "........",
-    "........",
-    "........",
-    "........",
-    "........",
+});
+constexpr Rows splitPairPlayerGapPlayer = lowestRows({
     ".x.x....",
-};
-constexpr Rows splitPairPlayerGapEmptyPlayer{
-    "........",
-    "........",
-    "........",
-    "........",
-    "........",
-    "........",
-    "........",
+});
+constexpr Rows splitPairPlayerGapEmptyPlayer = lowestRows({
     ".x..x...",
-};
-constexpr Rows splitPairEmptyGap{
-    "........",
-    "........",
-    "........",
-    "........",
-    "........",
-    "........",
-    "........",
+});
+constexpr Rows splitPairEmptyGap = lowestRows({
     ".....xx.",
-};
-constexpr Rows twoSplitPairsInARow{
-    "........",
-    "........",
-    "........",
-    "........",
-    "........",
-    "........",
-    "........",
+});
+constexpr Rows twoSplitPairsInARow = lowestRows({
     ".x.x.x..",
-};
-constexpr Rows splitPairsInRows6And8{
-    "........",
-    "........",
-    "........",
-    "........",
-    "........",
+});
+constexpr Rows splitPairsInRows6And8 = lowestRows({
     "......xx",
     ".....ooo",
     ".x.x.ooo",
-};
-constexpr Rows ownColumnAndPlayersRow{
-    "........",
-    "........",
-    "........",
-    "........",
-    "........",
+});
+constexpr Rows ownColumnAndPlayersRow = lowestRows({
     "..o.....",
     "..o.....",
     "..o.xxx.",
-};
-constexpr Rows ownRowWithGap{
-    "........",
-    "........",
-    "........",
-    "........",
-    "........",
-    "........",
-    "........",
+});
+constexpr Rows ownRowWithGap = lowestRows({
     "oo.o....",
-};
-constexpr Rows ownColumnAndOwnRow{
-    "........",
-    "........",
-    "........",
-    "........",
-    "........",
+});
+constexpr Rows ownColumnAndOwnRow = lowestRows({
     "......o.",
     "......o.",
     "o.oo..o.",
-};
-constexpr Rows ownColumns2And6{
-    "........",
-    "........",
-    "........",
-    "........",
-    "........",
+});
+constexpr Rows ownColumns2And6 = lowestRows({
     ".o...o..",
     ".o...o..",
     ".o...o..",
-};
-constexpr Rows playersRowWithFreeEnds{
-    "........",
-    "........",
-    "........",
-    "........",
-    "........",
-    "........",
-    "........",
+});
+constexpr Rows playersRowWithFreeEnds = lowestRows({
     ".xxx....",
-};
-constexpr Rows playersColumn7{
-    "........",
-    "........",
-    "........",
-    "........",
-    "........",
-    "......x.",
-    "......x.",
-    "......x.",
-};
-constexpr Rows playersRowWithBottomGap{
-    "........",
-    "........",
-    "........",
-    "........",
-    "........",
-    "........",
-    "........",
+});
+constexpr Rows playersRowWithBottomGap = lowestRows({
     "xx.x....",
-};
-constexpr Rows vetoBeforeBlock{
-    "........",
-    "........",
-    "........",
-    "........",
-    "........",
-    "........",
+});
+constexpr Rows vetoBeforeBlock = lowestRows({
     "xxx.....",
     "oox..xxx",
-};
-constexpr Rows ownRowOverEmptyCell{
-    "........",
-    "........",
-    "........",
-    "........",
-    "........",
-    "........",
+});
+constexpr Rows ownRowOverEmptyCell = lowestRows({
     "ooo.....",
     "xxo.....",
-};
+});
 // clang-format on
 
 const std::vector<Case> cases{
     // The beginner: the random pick.
-    {.name = "empty board: the pick stands", .level = Level::beginner, .rows = testing::emptyRows},
+    {.name = "empty board: the pick stands", .level = Level::beginner, .rows = emptyRows},
     {.name = "a draw just below 1 picks column 8",
      .level = Level::beginner,
-     .rows = testing::emptyRows,
+     .rows = emptyRows,
      .expected = 8,
      .draws = {std::nextafter(1.0, 0.0)}},
     {.name = "a flagged pick is drawn again",
      .level = Level::beginner,
-     .rows = testing::emptyRows,
+     .rows = emptyRows,
      .flagsBefore = "00100000",
      .expected = 5,
      .draws = {drawFor(3), drawFor(5)}},
@@ -407,7 +215,7 @@ const std::vector<Case> cases{
      .draws = repeated(drawFor(5), 100)},
     {.name = "all flagged, none full: the hundredth pick",
      .level = Level::beginner,
-     .rows = testing::emptyRows,
+     .rows = emptyRows,
      .flagsBefore = "11111111",
      .expected = 6,
      .draws = repeated(drawFor(1), 99, {drawFor(6)})},
@@ -509,9 +317,7 @@ const std::vector<Case> cases{
      .expected = 5},
 
     // The expert level.
-    {.name = "expert: empty board, the pick stands",
-     .level = Level::expert,
-     .rows = testing::emptyRows},
+    {.name = "expert: empty board, the pick stands", .level = Level::expert, .rows = emptyRows},
     {.name = "expert: vertical win in column 7 before the row's win in column 2",
      .level = Level::expert,
      .rows = ownColumnAndOwnRow,

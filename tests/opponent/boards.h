@@ -1,11 +1,12 @@
 #pragma once
 
-// Boards written as eight rows from the top: '.' an empty cell, 'x' a player's stone, 'o' a
-// computer's stone.
+// Boards written as rows from the top: '.' an empty cell, 'x' a player's stone, 'o' a computer's
+// stone. Only the lowest rows are written out; the rows above them are empty.
 
 #include <gtest/gtest.h>
 
 #include <array>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 
@@ -15,8 +16,59 @@ namespace kolumbra::testing {
 
 using Rows = std::array<std::string_view, 8>;
 
-inline constexpr Rows emptyRows{"........", "........", "........", "........",
-                                "........", "........", "........", "........"};
+constexpr Rows lowestRows(std::initializer_list<std::string_view> lowest) {
+    Rows rows;
+    rows.fill("........");
+    std::size_t row = rows.size() - lowest.size();
+    for (const std::string_view marks : lowest) {
+        rows[row++] = marks;
+    }
+    return rows;
+}
+
+inline constexpr Rows emptyRows = lowestRows({});
+
+// Boards that more than one test plays on.
+// clang-format off
+inline constexpr Rows openPair = lowestRows({
+    "..xx....",
+});
+inline constexpr Rows column3Full = lowestRows({
+    "..x.....",
+    "..o.....",
+    "..x.....",
+    "..o.....",
+    "..x.....",
+    "..o.....",
+    "..x.....",
+    "..o.....",
+});
+inline constexpr Rows column5Full = lowestRows({
+    "....x...",
+    "....o...",
+    "....x...",
+    "....o...",
+    "....x...",
+    "....o...",
+    "....x...",
+    "....o...",
+});
+inline constexpr Rows playersColumn7 = lowestRows({
+    "......x.",
+    "......x.",
+    "......x.",
+});
+// The player's row-6 three leaves its gap in column 4 with an empty cell and then a stone below.
+inline constexpr Rows gapOverEmptyCellAndStone = lowestRows({
+    "xxx.....",
+    "oxo.....",
+    "ooxo....",
+});
+inline constexpr Rows gapOverEmptyBottomCell = lowestRows({
+    "xxx.....",
+    "oox.....",
+});
+// clang-format on
 
 // Fails the test on a row of the wrong length, an unknown mark or a stone with an empty cell below.
 inline Board boardOf(const Rows& rows) {

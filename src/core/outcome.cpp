@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "core/outcome_effects.h"
+
 namespace kolumbra {
 
 namespace {
@@ -62,6 +64,22 @@ Outcome findOutcome(const Board& cells) {
         }
     }
     return Outcome::draw;
+}
+
+void checkOutcome() {
+    switch (findOutcome(board)) {
+        case Outcome::playerWins:
+            playerWinsEffect();
+            break;
+        case Outcome::computerWins:
+            computerWinsEffect();
+            break;
+        case Outcome::draw:
+            drawnGameEffect();
+            break;
+        case Outcome::none:
+            break;
+    }
 }
 
 }  // namespace kolumbra

@@ -16,6 +16,7 @@ std::int16_t columnChosen = 0;
 std::int16_t secondsLeft = 0;
 std::int16_t timeBarX = 0;
 Image stoneImage;
+std::string firstMoveAnswer;
 
 void resetState() {
     board.fill(0);
@@ -32,6 +33,7 @@ void resetState() {
     secondsLeft = 0;
     timeBarX = 0;
     stoneImage = Image{};
+    firstMoveAnswer.clear();
 }
 
 }  // namespace kolumbra

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/cp437.h"
 #include "platform/ega.h"
 
 namespace kolumbra {
@@ -29,7 +30,12 @@ extern Board board;
 // Columns 1-8 (index 0 unused): 1 when the computer's random choice must not take the column.
 extern std::array<std::int16_t, 9> columnBlocked;
 
-extern std::string levelName;  // code page 437: "ANFÄNGER", "KÖNNER" or "EXPERTE"
+// The three levels as levelName holds them, in code page 437.
+inline constexpr std::string_view beginnerLevel = "ANFÄNGER"_cp437;
+inline constexpr std::string_view skilledLevel = "KÖNNER"_cp437;
+inline constexpr std::string_view expertLevel = "EXPERTE"_cp437;
+
+extern std::string levelName;  // one of the three levels
 extern float thinkTime;
 extern float soundOn;
 extern float gamePaused;
@@ -41,6 +47,8 @@ extern std::int16_t columnChosen;
 extern std::int16_t secondsLeft;
 extern std::int16_t timeBarX;
 extern Image stoneImage;
+// The answer to the who-begins question, upper-cased: "J" or "N".
+extern std::string firstMoveAnswer;
 
 // Everything back to its value before the program starts.
 void resetState();

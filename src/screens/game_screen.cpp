@@ -51,7 +51,7 @@ void drawTimeBar() {
     fillBox(518, 329, 622, 338, darkGrey);
     fillBox(515, 326, 619, 336, cyan);
     drawBox(515, 326, 619, 336, lightCyan);
-    fillBox(517, 328, 617, 334, white);
+    drawFullTimeBar();
 }
 
 void printLabel(int row, std::string_view cp437) {
@@ -94,6 +94,14 @@ void hatchContinueLabel() {
     for (int x = 486; x <= 614; x += 2) {
         drawLine(x, 71, x, 83, lightGrey);
     }
+}
+
+void drawFullTimeBar() {
+    fillBox(timeBarLeft, timeBarTop, timeBarRight, timeBarBottom, white);
+}
+
+void clearMessageStrip() {
+    fillBox(17, 10, 423, 48, lightGrey);
 }
 
 // An empty hole: the light-blue rim, dark grey inside it, and a light-grey disc a little right

@@ -32,6 +32,12 @@ inline constexpr int stoneLightColour(Side side) {
     return side == Side::player ? 10 : 12;
 }
 
+// The time bar inside its trough: white while full, cyan where time is consumed.
+inline constexpr int timeBarLeft = 517;
+inline constexpr int timeBarRight = 617;
+inline constexpr int timeBarTop = 328;
+inline constexpr int timeBarBottom = 334;
+
 // The whole screen with its fixed elements; the "Spiel fortsetzen" label is greyed out while no
 // game is paused. Leaves the text foreground at 1, with attribute 0 showing light grey.
 void drawGameScreen();
@@ -41,6 +47,12 @@ void hatchContinueLabel();
 
 // All 64 holes empty, over whatever stones the board showed.
 void drawBoardHoles();
+
+// The whole time bar white again.
+void drawFullTimeBar();
+
+// The light-grey strip above the board, with the stone in hand and the who-begins question.
+void clearMessageStrip();
 
 // A hovering stone with its shadow, centred at (x, y) on the strip above the board.
 void drawStone(int x, int y, Side side);

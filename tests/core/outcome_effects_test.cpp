@@ -142,6 +142,11 @@ TEST_F(OutcomeEffect, CheckOutcomeStartsTheEffectOfWhatItFinds) {
         "......../......../......../......../......../......../......../5111....");
     checkOutcome();
     EXPECT_EQ(gameOver, 0) << "no four, room left: the game goes on";
+    board = testing::boardFrom(
+        "15115551/15151551/55111555/11515111/15511511/51155515/55511551/15511155");
+    checkOutcome();
+    EXPECT_EQ(gameOver, 1) << "a full board without four";
+    EXPECT_TRUE(allHolesAre(colour::cyan));
 }
 
 }  // namespace

@@ -1,13 +1,11 @@
 #pragma once
 
 #include <chrono>
-#include <cstdint>
 #include <deque>
 #include <memory>
 #include <optional>
-#include <vector>
 
-#include "host/sdl/retained_frame.h"
+#include "host/sdl/window_canvas.h"
 #include "host/sdl/x11_guard.h"
 #include "platform/host.h"
 
@@ -55,11 +53,8 @@ class SdlHost final : public Host {
     void pumpEvents();
     void handle(const SDL_Event& event);
     void flushKeypadKey();
-    // Draws the changed part of the frame, or all of the window.
-    void draw(std::optional<PixelRect> changed);
     void toggleFullScreen();
     void saveScreenshot() const;
-    void reportFirstFrame();
 
     std::chrono::steady_clock::time_point epoch_ = std::chrono::steady_clock::now();
     Library library_;
@@ -69,21 +64,10 @@ class SdlHost final : public Host {
     std::deque<KeyEvent> keys_;
     std::optional<KeyEvent> keypadKey_;  // a cursor key, unless its digit comes as text
     std::chrono::steady_clock::time_point lastPump_;
-    RetainedFrame lastFrame_;             // to draw again on expose and resize
-    std::vector<std::uint32_t> scratch_;  // only for windows not in 32-bit RGB
-    // The window surface as last drawn whole; a part may be drawn only onto that one.
-    struct SurfaceShape {
-        const void* surface = nullptr;
-        int width = 0;
-        int height = 0;
-        bool operator==(const SurfaceShape&) const = default;
-    };
-    SurfaceShape drawnShape_;
+    std::optional<WindowCanvas> canvas_;
     unsigned long x11Window_ = 0;   // the window's X11 id, when on X11
     bool windowDestroyed_ = false;  // by another X client
-    bool redrawDue_ = true;
     bool closed_ = false;
-    bool reportFirstFrame_ = false;
 };
 
 }  // namespace kolumbra

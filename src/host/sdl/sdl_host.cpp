@@ -136,8 +136,14 @@ SdlHost::SdlHost() {
     }
 #endif
     canvas_.emplace(window_.get());
-    canvas_->redrawIfDue();
+}
 
+// Opening a device can take a tenth of a second: the window shows its first frame before.
+void SdlHost::openAudioOnce() {
+    if (audioTried_) {
+        return;
+    }
+    audioTried_ = true;
     try {
         audio_ = std::make_unique<AudioOutput>(epoch_);
     } catch (const std::runtime_error& error) {
@@ -169,26 +175,38 @@ double SdlHost::now() {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - epoch_).count();
 }
 
+std::chrono::steady_clock::time_point SdlHost::at(double time_s) const {
+    return epoch_ + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                        std::chrono::duration<double>(time_s));
+}
+
 void SdlHost::waitUntil(double time_s, Wake wake) {
     // A year is as good as for ever, and keeps the clock arithmetic in range.
     constexpr double longest_s = 365.0 * 24 * 3600;
-    const auto deadline =
-        epoch_ + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
-                     std::chrono::duration<double>(std::min(time_s, now() + longest_s)));
+    const auto deadline = at(std::min(time_s, now() + longest_s));
     for (;;) {
         pumpEvents();
         if (wake == Wake::onInput && !keys_.empty()) {
             return;
         }
-        const auto left = deadline - std::chrono::steady_clock::now();
-        if (left <= left.zero()) {
+        const auto now = std::chrono::steady_clock::now();
+        if (now >= deadline) {
             return;
         }
+        // The audio device pauses once it has played the last tone, also while the program
+        // sleeps on.
+        auto until = deadline;
+        if (audio_) {
+            if (const auto pauseDue_s = audio_->pauseWhenPlayed(this->now())) {
+                until = std::min(until, at(*pauseDue_s));
+            }
+        }
+        const auto left = until - now;
         // SDL waits whole milliseconds. Busy with an animation, the game gets the last fraction
         // slept exactly; waiting for a key, it wakes up to a millisecond late instead, which
         // nobody sees and saves a wake-up at every clock tick.
         auto whole_ms = std::chrono::duration_cast<std::chrono::milliseconds>(left).count();
-        if (wake == Wake::onInput) {
+        if (wake == Wake::onInput || until != deadline) {
             whole_ms = std::chrono::ceil<std::chrono::milliseconds>(left).count();
         } else if (whole_ms == 0) {
             std::this_thread::sleep_until(deadline);
@@ -221,9 +239,11 @@ std::optional<KeyEvent> SdlHost::nextKey() {
 
 void SdlHost::present(const Frame& frame) {
     canvas_->show(frame);
+    openAudioOnce();
 }
 
 void SdlHost::sound(const ToneSegment& segment) {
+    openAudioOnce();
     if (audio_) {
         audio_->add(segment);
     }

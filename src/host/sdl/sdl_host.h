@@ -21,7 +21,8 @@ class AudioOutput;
 class SdlHost final : public Host {
   public:
     // Throws std::runtime_error with a one-line message naming the cause and the mend when no
-    // window can be opened. Without an audio device it says so once on stderr and stays silent.
+    // window can be opened. The audio device is opened after the first frame, or for the first
+    // sound; without one the host says so once on stderr and stays silent.
     SdlHost();
     ~SdlHost() override;
     SdlHost(const SdlHost&) = delete;
@@ -50,6 +51,8 @@ class SdlHost final : public Host {
         void operator()(SDL_Window* window) const;
     };
 
+    std::chrono::steady_clock::time_point at(double time_s) const;  // on the host clock
+    void openAudioOnce();
     void pumpEvents();
     void handle(const SDL_Event& event);
     void flushKeypadKey();
@@ -61,6 +64,7 @@ class SdlHost final : public Host {
     std::unique_ptr<SDL_Window, WindowDestroyer> window_;
     std::optional<X11WindowGuard> x11Guard_;
     std::unique_ptr<AudioOutput> audio_;  // none without an audio device
+    bool audioTried_ = false;
     std::deque<KeyEvent> keys_;
     std::optional<KeyEvent> keypadKey_;  // a cursor key, unless its digit comes as text
     std::chrono::steady_clock::time_point lastPump_;

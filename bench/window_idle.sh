@@ -1,11 +1,14 @@
 #!/usr/bin/env bash
-# What the window costs while the game waits for a key: run kolumbra under a virtual X server,
-# let the logo screen pass, then measure for 10 s at the title screen, which waits for ever.
+# What the window costs while the game waits for a key, and how soon it shows its first picture.
+# Runs kolumbra under a virtual X server with an audio device (SDL's dummy driver stands in for
+# one) and without one, five times each: lets the logo screen pass, then measures for 10 s at
+# the title screen, which waits for ever. Prints the medians.
 #
 #   bench/window_idle.sh path/to/kolumbra
 #
-# Prints the time to the first frame, the CPU used (% of one core), the peak resident memory and
-# the threads. Needs Xvfb. Builds nothing; ends everything it started.
+# Needs Xvfb, and the probe built beside the binary (cmake --build build --target
+# kolumbra_frame_probe), which reports the first frames from inside the process. Builds nothing;
+# ends everything it started.
 set -euo pipefail
 
 if [[ $# -ne 1 || ! -x "$1" ]]; then
@@ -13,6 +16,12 @@ if [[ $# -ne 1 || ! -x "$1" ]]; then
     exit 2
 fi
 binary=$(realpath "$1")
+probe="$(dirname "$binary")/libkolumbra_frame_probe.so"
+if [[ ! -f "$probe" ]]; then
+    echo "no probe at $probe: build it with cmake --build $(dirname "$binary") --target kolumbra_frame_probe" >&2
+    exit 2
+fi
+runs=5
 settle_s=5
 measure_s=10
 
@@ -28,14 +37,8 @@ trap cleanup EXIT
 
 source "$(dirname "${BASH_SOURCE[0]}")/../tools/virtual_display.sh"
 start_virtual_display "$work" || exit 1
-display=$DISPLAY
 
-(cd "$work" && DISPLAY="$display" KOLUMBRA_BENCH=1 exec "$binary" >"$work/stdout" 2>"$work/stderr") &
-game_pid=$!
-
-clock_ticks=$(getconf CLK_TCK)
-cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$game_pid/stat"; }
-# Time on the CPU in ns, from the scheduler, summed over the threads: finer than clock ticks.
+# Time on the CPU in ns, from the scheduler, summed over the threads.
 cpu_ns() { cat /proc/"$game_pid"/task/*/schedstat 2>/dev/null | awk '{ s += $1 } END { print s }'; }
 alive() { kill -0 "$game_pid" 2>/dev/null; }
 # Gives up when the game has ended by itself, naming when.
@@ -45,33 +48,56 @@ still_running() {
     cat "$work/stderr" >&2
     exit 1
 }
+probed_ms() {
+    sed -n "s/^kolumbra probe: $1 after \([0-9.]*\) ms$/\1/p" "$work/stderr"
+}
 
-sleep "$settle_s"
-still_running before
-ticks_before=$(cpu_ticks)
-ns_before=$(cpu_ns)
-threads_max=0
-for _ in $(seq "$measure_s"); do
-    sleep 1
-    alive || break
-    threads=$(awk '/^Threads:/ { print $2 }' "/proc/$game_pid/status")
-    ((threads > threads_max)) && threads_max=$threads
+# One run with SDL_AUDIODRIVER=$1; prints: window drawn (ms), first picture (ms), CPU (% of a
+# core), peak RSS (KiB), most threads seen.
+one_run() {
+    (cd "$work" && SDL_AUDIODRIVER="$1" LD_PRELOAD="$probe" KOLUMBRA_PROBE_START=$EPOCHREALTIME \
+        exec "$binary" >"$work/stdout" 2>"$work/stderr") &
+    game_pid=$!
+    sleep "$settle_s"
+    still_running before
+    local ns_before threads threads_max=0
+    ns_before=$(cpu_ns)
+    for _ in $(seq "$measure_s"); do
+        sleep 1
+        alive || break
+        threads=$(awk '/^Threads:/ { print $2 }' "/proc/$game_pid/status")
+        ((threads > threads_max)) && threads_max=$threads
+    done
+    still_running during
+    local ns_after peak_kib
+    ns_after=$(cpu_ns)
+    peak_kib=$(awk '/^VmHWM:/ { print $2 }' "/proc/$game_pid/status")
+    kill "$game_pid"
+    wait "$game_pid" 2>/dev/null || true
+    game_pid=""
+    local drawn picture
+    drawn=$(probed_ms 'window first drawn')
+    picture=$(probed_ms 'first picture shown')
+    awk -v n=$((ns_after - ns_before)) -v s="$measure_s" -v kib="$peak_kib" -v t="$threads_max" \
+        -v drawn="${drawn:-nan}" -v picture="${picture:-nan}" \
+        'BEGIN { printf "%s %s %.4f %d %d\n", drawn, picture, 100 * n / 1e9 / s, kib, t }'
+}
+
+median() { sort -g | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
+
+echo "kolumbra window at the title screen, medians of $runs runs (Xvfb $virtual_screen)"
+printf '%-24s %14s %14s %22s %12s %8s\n' "" "window drawn" "first picture" "idle CPU (% of a core)" \
+    "peak RSS" "threads"
+for case in "dummy:audio device (dummy)" "none:no audio device"; do
+    driver=${case%%:*}
+    : >"$work/results"
+    for _ in $(seq "$runs"); do
+        one_run "$driver" >>"$work/results"
+    done
+    column() { awk -v c="$1" '{ print $c }' "$work/results" | median; }
+    printf '%-24s %11s ms %11s ms %22s %8.1f MiB %8s\n' "${case#*:}" "$(column 1)" "$(column 2)" \
+        "$(column 3)" "$(awk -v k="$(column 4)" 'BEGIN { print k / 1024 }')" "$(column 5)"
 done
-still_running during
-ticks_after=$(cpu_ticks)
-ns_after=$(cpu_ns)
-peak_kb=$(awk '/^VmHWM:/ { print $2 }' "/proc/$game_pid/status")
-
-first_frame=$(sed -n 's/^kolumbra: first frame presented after \([0-9]*\) ms$/\1 ms/p' \
-    "$work/stderr")
-audio=$(grep -m1 'no audio device' "$work/stderr" || true)
-
-echo "kolumbra window, idle at the title screen (Xvfb $virtual_screen on $display)"
-printf '  first frame presented after   %s\n' "${first_frame:-(no report)}"
-awk -v t=$((ticks_after - ticks_before)) -v hz="$clock_ticks" -v s="$measure_s" \
-    'BEGIN { printf "  CPU over %d s (utime+stime)   %.2f %% of one core\n", s, 100 * t / hz / s }'
-awk -v n=$((ns_after - ns_before)) -v s="$measure_s" \
-    'BEGIN { printf "  CPU over %d s (scheduler)     %.3f %% of one core\n", s, 100 * n / 1e9 / s }'
-awk -v kb="$peak_kb" 'BEGIN { printf "  peak RSS (VmHWM)              %.1f MB\n", kb / 1024 }'
-printf '  threads (most seen)           %s\n' "$threads_max"
-printf '  audio                         %s\n' "${audio:-a device was opened}"
+if [[ "$driver" == none ]] && ! grep -q 'no audio device' "$work/stderr"; then
+    echo "(the run without a device opened one after all)" >&2
+fi

@@ -5,6 +5,7 @@
 #include <bit>
 #include <cassert>
 #include <cmath>
+#include <limits>
 
 #include "platform/failure.h"
 #include "platform/key_codes.h"
@@ -132,10 +133,18 @@ double Machine::timeOfTick(std::int64_t tick) const {
     return timeOfDay_.hostTimeOfTick(tick);
 }
 
+bool Machine::timeDrivenDue() {
+    return timer_.state() == SecondTimer::State::enabled || ega_.hasBlinkingText() ||
+           host_.now() < speakerFree_s_;
+}
+
 std::string Machine::readKey() {
     pollHost();
     if (idleRule_.poll(IdleRule::Poll::keyboard, !keys_.empty())) {
-        sleepUntil(timeOfTick(tick() + 1), Wake::onInput);
+        // Unless something runs on time, nothing changes before the next key.
+        sleepUntil(
+            timeDrivenDue() ? timeOfTick(tick() + 1) : std::numeric_limits<double>::infinity(),
+            Wake::onInput);
     }
     if (keys_.empty()) {
         return {};

@@ -71,6 +71,9 @@ class Machine {
     std::int64_t tick();  // clock ticks since the day began, without wrapping
     double timeOfTick(std::int64_t tick) const;  // on the host's clock
     void pollHost();
+    // Whether time alone changes what the program shows or plays: the once-a-second event is
+    // enabled, text blinks, or a tone sounds.
+    bool timeDrivenDue();
     void sleepUntil(double time_s, Wake wake);
     void presentIfDue();
     void startSound(double start_s, double duration_s, double frequency_hz);

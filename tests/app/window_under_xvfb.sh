@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # The window host on a virtual X server: the window opens, the logo tune reaches the audio device,
-# a key reaches the game, and closing the window ends the program at once with status 0.
+# the window shows the title screen exactly as a scripted run draws it, a key reaches the game
+# (after Enter the window shows the game screen, again exactly), and closing the window ends the
+# program at once with status 0.
 #   tests/app/window_under_xvfb.sh path/to/kolumbra
 set -euo pipefail
 
@@ -21,23 +23,50 @@ fail() {
     exit 1
 }
 
+# What the screen must show, from scripted runs of the same program.
+echo "wait:3" >"$work/title.script"
+echo "wait:3 Enter" >"$work/game.script"
+for screen in title game; do
+    "$binary" --headless --script "$work/$screen.script" --screenshot "$work/$screen.png" ||
+        fail "the scripted run of the $screen screen"
+done
+
 source "$(dirname "${BASH_SOURCE[0]}")/../../tools/virtual_display.sh"
 start_virtual_display "$work" || fail "no virtual display"
 
-SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/speaker.raw" "$binary" 2>"$work/stderr" &
+mkdir "$work/shots"
+(cd "$work/shots" && SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/speaker.raw" \
+    exec "$binary" 2>"$work/stderr") &
 game_pid=$!
 window=$(timeout 10 xdotool search --sync --name '^Kolumbra$' | head -n1) ||
     fail "no window named Kolumbra appeared"
+
+# F12 saves the frame the window shows; waits for the file the game names on stderr.
+screenshot() {
+    local before
+    before=$(grep -c 'screenshot saved to' "$work/stderr" || true)
+    xdotool key --window "$window" F12
+    for _ in $(seq 100); do
+        if (($(grep -c 'screenshot saved to' "$work/stderr" || true) > before)); then
+            sed -n 's/^kolumbra: screenshot saved to //p' "$work/stderr" | tail -n1
+            return 0
+        fi
+        sleep 0.05
+    done
+    fail "F12 saved no screenshot"
+}
 
 sleep 4  # the logo screen and its tune, then the title screen waits for a key
 kill -0 "$game_pid" 2>/dev/null || fail "the game ended on its own"
 peak=$(sox -t raw -r 44100 -e signed -b 16 -c 1 "$work/speaker.raw" -n stat 2>&1 |
     awk '/Maximum amplitude/ { print $3 }')
 awk -v peak="$peak" 'BEGIN { exit !(peak > 0.1) }' || fail "the logo tune was not heard ($peak)"
+cmp -s "$(screenshot)" "$work/title.png" || fail "the window does not show the title screen"
 
 xdotool key --window "$window" Return  # "Start": the game screen
-sleep 1
+sleep 1.5
 kill -0 "$game_pid" 2>/dev/null || fail "the game ended after the title screen"
+cmp -s "$(screenshot)" "$work/game.png" || fail "after Enter the window does not show the game screen"
 
 start=$(date +%s%N)
 xdotool windowclose "$window"
@@ -47,4 +76,5 @@ game_pid=""
 elapsed_ms=$((($(date +%s%N) - start) / 1000000))
 [[ $status -eq 0 ]] || fail "the game ended with status $status after the window closed"
 ((elapsed_ms < 1000)) || fail "the game took $elapsed_ms ms to end after the window closed"
-echo "window opened, tune heard (peak $peak), closed and ended after $elapsed_ms ms"
+echo "window opened, tune heard (peak $peak), title and game screen shown as scripted," \
+    "closed and ended after $elapsed_ms ms"

@@ -1,6 +1,7 @@
 // Reading scripts, and the headless host's clock, keys and speaker record.
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <stdexcept>
 
 #include "host/headless/headless_host.h"
@@ -63,6 +64,31 @@ TEST(HeadlessHost, EndsTheRunAfterItsLongestTime) {
     HeadlessHost host({}, 10);
     host.waitUntil(9, Wake::atDeadline);
     EXPECT_THROW(host.waitUntil(11, Wake::atDeadline), ScriptEnded);
+}
+
+// A program that waits for nothing but a key sleeps without a deadline: the script alone says
+// when the wait ends.
+TEST(HeadlessHost, AWaitForInputWithoutDeadlineFollowsTheScript) {
+    constexpr double forever = std::numeric_limits<double>::infinity();
+    const struct {
+        const char* script;
+        bool typed;
+        double endsAt_s;
+    } cases[] = {
+        {"wait:2 x", true, 2},
+        {"wait:5", false, 5},
+        {"wait:20 x", false, 10},  // the run's longest time comes first
+    };
+    for (const auto& test : cases) {
+        HeadlessHost host(parseScript(test.script), 10);
+        if (test.typed) {
+            host.waitUntil(forever, Wake::onInput);
+            EXPECT_EQ(host.nextKey()->character, 'x') << test.script;
+        } else {
+            EXPECT_THROW(host.waitUntil(forever, Wake::onInput), ScriptEnded) << test.script;
+        }
+        EXPECT_EQ(host.now(), test.endsAt_s) << test.script;
+    }
 }
 
 TEST(HeadlessHost, KeepsTheTonesTheSegmentsLeave) {

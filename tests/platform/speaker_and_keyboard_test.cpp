@@ -79,20 +79,54 @@ TEST(Keyboard, GivesBiosCodes) {
     EXPECT_EQ(keyCode(""), 0);
 }
 
-TEST(Keyboard, WaitingForAKeySleepsUntilTheNextTick) {
-    testing::ScriptedMachine pc("wait:1");
-    int polls = 0;
-    EXPECT_THROW(
-        {
-            for (;;) {
-                readKey();
-                ++polls;
-            }
-        },
-        ScriptEnded);
-    EXPECT_NEAR(pc.host.now(), 1, 1 / 18.2);
-    EXPECT_LT(polls, 20 * 18) << "the polling loop slept at the ticks instead of spinning";
-    EXPECT_GT(polls, 16 * 18 - 32);
+void noHandler() {}
+
+// A loop that only waits for a key sleeps until the next clock tick while something runs on time,
+// which must be seen and heard as it happens, and otherwise until the key itself.
+TEST(Keyboard, WaitingForAKeySleepsUntilTheNextTickOrTheKey) {
+    struct Case {
+        const char* runningOnTime;
+        void (*start)();
+        bool wakesAtTicks;
+    };
+    const Case cases[] = {
+        {"nothing", [] {}, false},
+        {"blinking text",
+         [] {
+             setColour(20);
+             printText("x");
+         },
+         true},
+        {"the once-a-second event",
+         [] {
+             armSecondTimer(100, noHandler);
+             enableSecondTimer();
+         },
+         true},
+        {"a tone", [] { playTone(440, 5 * 18.2); }, true},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.runningOnTime);
+        testing::ScriptedMachine pc("wait:1");
+        test.start();
+        const double start = pc.host.now();
+        int polls = 0;
+        EXPECT_THROW(
+            {
+                for (;;) {
+                    readKey();
+                    ++polls;
+                }
+            },
+            ScriptEnded);
+        EXPECT_NEAR(pc.host.now() - start, 1, 1 / 18.2);
+        if (test.wakesAtTicks) {
+            EXPECT_LT(polls, 20 * 18) << "the polling loop slept at the ticks instead of spinning";
+            EXPECT_GT(polls, 16 * 18 - 32);
+        } else {
+            EXPECT_LT(polls, 16) << "the polling loop slept until the key";
+        }
+    }
 }
 
 // A host at which keys arrive in bursts, as from a held key.

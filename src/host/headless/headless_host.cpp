@@ -109,19 +109,23 @@ std::vector<ScriptToken> parseScript(std::string_view text) {
 HeadlessHost::HeadlessHost(std::vector<ScriptToken> script, double maxSeconds)
     : script_(std::move(script)), maxSeconds_(maxSeconds) {}
 
-void HeadlessHost::waitUntil(double time_s, Wake wake) {
+void HeadlessHost::advanceTo(double time_s) {
     if (time_s > maxSeconds_) {
         now_s_ = std::max(now_s_, maxSeconds_);
         throw ScriptEnded{};
     }
+    now_s_ = std::max(now_s_, time_s);
+}
+
+void HeadlessHost::waitUntil(double time_s, Wake wake) {
     if (wake == Wake::atDeadline) {
-        now_s_ = std::max(now_s_, time_s);
+        advanceTo(time_s);
         return;
     }
     // The program waits for input: the script goes on from here.
     while (!typed_) {
         if (quietUntil_s_ > now_s_) {
-            now_s_ = std::min(time_s, quietUntil_s_);
+            advanceTo(std::min(time_s, quietUntil_s_));
             if (now_s_ < quietUntil_s_) {
                 return;
             }

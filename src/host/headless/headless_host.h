@@ -48,6 +48,8 @@ class HeadlessHost final : public Host {
     bool scriptUsedUp() const { return next_ >= script_.size(); }
 
   private:
+    // Moves the clock on; throws ScriptEnded past the run's longest time.
+    void advanceTo(double time_s);
     void takeScriptStep();
 
     std::vector<ScriptToken> script_;

@@ -51,9 +51,42 @@ AudioOutput::AudioOutput(std::chrono::steady_clock::time_point hostEpoch)
     // A sound started now must still lie ahead of the buffer being rendered: run two buffers
     // behind the host clock, plus a little for a late callback.
     const double buffer_s = static_cast<double>(obtained.samples) / sampleRate_hz;
-    clock_.emplace(sampleRate_hz, 2 * buffer_s + 0.01, maxDrift_s);
+    const double latency_s = 2 * buffer_s + 0.01;
+    clock_.emplace(sampleRate_hz, latency_s, maxDrift_s);
+    // A tone has been played once the stream, that far behind, has passed its end and the
+    // buffer holding its last samples has gone to the device.
+    playDelay_s_ = latency_s + buffer_s + reach_s;
     clock_->start(hostNow_s());
     SDL_PauseAudioDevice(device_, 0);
+    pause();  // nothing to play yet
+}
+
+// SDL goes on rendering silence for a paused device, a buffer at a time, waking its thread some
+// ninety times a second; held at the device's lock, the thread sleeps until a tone is due.
+void AudioOutput::pause() {
+    SDL_LockAudioDevice(device_);
+    paused_ = true;
+}
+
+void AudioOutput::resume() {
+    {
+        // The stream goes on a latency behind the host clock, not where it stopped.
+        const std::lock_guard lock(mutex_);
+        clock_->start(hostNow_s());
+    }
+    paused_ = false;
+    SDL_UnlockAudioDevice(device_);
+}
+
+std::optional<double> AudioOutput::pauseWhenPlayed(double now_s) {
+    if (paused_) {
+        return std::nullopt;
+    }
+    if (now_s >= playedBy_s_) {
+        pause();
+        return std::nullopt;
+    }
+    return playedBy_s_;
 }
 
 double AudioOutput::hostNow_s() const {
@@ -61,13 +94,24 @@ double AudioOutput::hostNow_s() const {
 }
 
 AudioOutput::~AudioOutput() {
+    if (paused_) {
+        SDL_UnlockAudioDevice(device_);  // closing waits for the thread, which waits for the lock
+    }
     SDL_CloseAudioDevice(device_);
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
 void AudioOutput::add(const ToneSegment& segment) {
-    const std::lock_guard lock(mutex_);
-    synth_.add(segment);
+    {
+        const std::lock_guard lock(mutex_);
+        synth_.add(segment);
+    }
+    if (segment.frequency_hz > 0 && segment.duration_s > 0) {
+        playedBy_s_ = std::max(playedBy_s_, segment.start_s + segment.duration_s + playDelay_s_);
+        if (paused_) {
+            resume();
+        }
+    }
 }
 
 void AudioOutput::fill(void* self, Uint8* stream, int length_bytes) {

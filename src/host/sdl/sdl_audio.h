@@ -13,29 +13,40 @@
 namespace kolumbra {
 
 // The speaker on the default audio device: 44100 Hz mono, rendered on SDL's audio thread from
-// the segments the game adds on its own thread.
+// the segments the game adds on its own thread (one thread: the game's adds and pauses it). The
+// device is paused while the speaker is silent, so that an idle game costs nothing here.
 class AudioOutput {
   public:
     static constexpr int sampleRate_hz = 44100;
 
-    // Opens the default device and starts it; `hostEpoch` is time 0 of the host clock. Throws
+    // Opens the default device, paused; `hostEpoch` is time 0 of the host clock. Throws
     // std::runtime_error with SDL's reason when there is no device.
     explicit AudioOutput(std::chrono::steady_clock::time_point hostEpoch);
     ~AudioOutput();
     AudioOutput(const AudioOutput&) = delete;
     AudioOutput& operator=(const AudioOutput&) = delete;
 
+    // A tone resumes the paused device at once.
     void add(const ToneSegment& segment);
+    // Pauses the device once it has played every tone added; until then returns the host time
+    // at which to ask again.
+    std::optional<double> pauseWhenPlayed(double now_s);
+    bool paused() const { return paused_; }
 
   private:
     static void fill(void* self, Uint8* stream, int length_bytes);
     double hostNow_s() const;
+    void pause();
+    void resume();
 
     std::chrono::steady_clock::time_point hostEpoch_;
     std::mutex mutex_;  // guards what follows between the two threads
     SpeakerSynth synth_;
     std::optional<AudioClock> clock_;
     SDL_AudioDeviceID device_ = 0;
+    bool paused_ = false;
+    double playDelay_s_ = 0;  // from a tone's end on the host clock until the device has it
+    double playedBy_s_ = 0;   // host time by which the device has played every tone added
 };
 
 }  // namespace kolumbra

@@ -2,16 +2,12 @@
 
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_syswm.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
-#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -78,47 +74,6 @@ SDL_Point defaultWindowSize() {
     return {std::max(fit.width, minimumWidth_px), std::max(fit.height, minimumHeight_px)};
 }
 
-// The pixels of the window that show the source pixels in `changed`: those whose area reaches
-// into them.
-PixelRect outputArea(const PixelRect& changed, const PixelRect& target) {
-    const auto scaled = [](int source, int outputSize, int sourceSize, bool roundUp) {
-        const std::int64_t product = static_cast<std::int64_t>(source) * outputSize;
-        return static_cast<int>((product + (roundUp ? sourceSize - 1 : 0)) / sourceSize);
-    };
-    const int left = target.x + scaled(changed.x, target.width, Frame::width, false);
-    const int right =
-        target.x + scaled(changed.x + changed.width, target.width, Frame::width, true);
-    const int top = target.y + scaled(changed.y, target.height, Frame::height, false);
-    const int bottom =
-        target.y + scaled(changed.y + changed.height, target.height, Frame::height, true);
-    return {left, top, right - left, bottom - top};
-}
-
-// How long this process has been running, from the kernel's record of its start.
-std::optional<double> processAge_s() {
-    std::ifstream statFile("/proc/self/stat");
-    std::string stat;
-    std::getline(statFile, stat);
-    // The command name in parentheses may hold spaces; the fields after it do not.
-    const std::size_t afterName = stat.rfind(')');
-    if (afterName == std::string::npos) {
-        return std::nullopt;
-    }
-    std::istringstream fields(stat.substr(afterName + 1));
-    std::string field;
-    // The start time is the 22nd field; the 3rd is the first after the name.
-    for (int index = 3; index < 22 && fields >> field; ++index) {
-    }
-    unsigned long long start_ticks = 0;
-    timespec sinceBoot{};
-    if (!(fields >> start_ticks) || clock_gettime(CLOCK_BOOTTIME, &sinceBoot) != 0) {
-        return std::nullopt;
-    }
-    const double ticks_per_s = static_cast<double>(sysconf(_SC_CLK_TCK));
-    return static_cast<double>(sinceBoot.tv_sec) + sinceBoot.tv_nsec * 1e-9 -
-           static_cast<double>(start_ticks) / ticks_per_s;
-}
-
 }  // namespace
 
 SdlHost::Library::Library() {
@@ -180,17 +135,21 @@ SdlHost::SdlHost() {
         SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
     }
 #endif
-    draw(std::nullopt);
+    canvas_.emplace(window_.get());
+}
 
+// Opening a device can take a tenth of a second: the window shows its first frame before.
+void SdlHost::openAudioOnce() {
+    if (audioTried_) {
+        return;
+    }
+    audioTried_ = true;
     try {
         audio_ = std::make_unique<AudioOutput>(epoch_);
     } catch (const std::runtime_error& error) {
         std::cerr << "kolumbra: no audio device (SDL: " << oneLine(error.what())
                   << "); playing without sound\n";
     }
-
-    const char* bench = std::getenv("KOLUMBRA_BENCH");
-    reportFirstFrame_ = bench != nullptr && std::string(bench) == "1";
 }
 
 SdlHost::~SdlHost() {
@@ -216,26 +175,38 @@ double SdlHost::now() {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - epoch_).count();
 }
 
+std::chrono::steady_clock::time_point SdlHost::at(double time_s) const {
+    return epoch_ + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                        std::chrono::duration<double>(time_s));
+}
+
 void SdlHost::waitUntil(double time_s, Wake wake) {
     // A year is as good as for ever, and keeps the clock arithmetic in range.
     constexpr double longest_s = 365.0 * 24 * 3600;
-    const auto deadline =
-        epoch_ + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
-                     std::chrono::duration<double>(std::min(time_s, now() + longest_s)));
+    const auto deadline = at(std::min(time_s, now() + longest_s));
     for (;;) {
         pumpEvents();
         if (wake == Wake::onInput && !keys_.empty()) {
             return;
         }
-        const auto left = deadline - std::chrono::steady_clock::now();
-        if (left <= left.zero()) {
+        const auto now = std::chrono::steady_clock::now();
+        if (now >= deadline) {
             return;
         }
+        // The audio device pauses once it has played the last tone, also while the program
+        // sleeps on.
+        auto until = deadline;
+        if (audio_) {
+            if (const auto pauseDue_s = audio_->pauseWhenPlayed(this->now())) {
+                until = std::min(until, at(*pauseDue_s));
+            }
+        }
+        const auto left = until - now;
         // SDL waits whole milliseconds. Busy with an animation, the game gets the last fraction
         // slept exactly; waiting for a key, it wakes up to a millisecond late instead, which
         // nobody sees and saves a wake-up at every clock tick.
         auto whole_ms = std::chrono::duration_cast<std::chrono::milliseconds>(left).count();
-        if (wake == Wake::onInput) {
+        if (wake == Wake::onInput || until != deadline) {
             whole_ms = std::chrono::ceil<std::chrono::milliseconds>(left).count();
         } else if (whole_ms == 0) {
             std::this_thread::sleep_until(deadline);
@@ -267,19 +238,12 @@ std::optional<KeyEvent> SdlHost::nextKey() {
 }
 
 void SdlHost::present(const Frame& frame) {
-    const PixelRect changed = lastFrame_.store(frame);
-    if (redrawDue_) {
-        draw(std::nullopt);
-    } else if (changed.width > 0) {
-        draw(changed);
-    }
-    if (reportFirstFrame_) {
-        reportFirstFrame_ = false;
-        reportFirstFrame();
-    }
+    canvas_->show(frame);
+    openAudioOnce();
 }
 
 void SdlHost::sound(const ToneSegment& segment) {
+    openAudioOnce();
     if (audio_) {
         audio_->add(segment);
     }
@@ -295,9 +259,7 @@ void SdlHost::pumpEvents() {
         handle(event);
     }
     flushKeypadKey();
-    if (redrawDue_) {
-        draw(std::nullopt);
-    }
+    canvas_->redrawIfDue();
 }
 
 void SdlHost::handle(const SDL_Event& event) {
@@ -328,7 +290,7 @@ void SdlHost::handle(const SDL_Event& event) {
                 case SDL_WINDOWEVENT_SHOWN:
                 case SDL_WINDOWEVENT_SIZE_CHANGED:
                 case SDL_WINDOWEVENT_RESTORED:
-                    redrawDue_ = true;
+                    canvas_->redrawSoon();
                     break;
                 default:
                     break;
@@ -369,63 +331,13 @@ void SdlHost::flushKeypadKey() {
     }
 }
 
-void SdlHost::draw(std::optional<PixelRect> changed) {
-    SDL_Surface* surface = SDL_GetWindowSurface(window_.get());
-    if (surface == nullptr || surface->w <= 0 || surface->h <= 0) {
-        return;  // minimised or between sizes: an expose event brings the next chance
-    }
-    // A surface made anew (after a resize) holds nothing yet.
-    const SurfaceShape shape{surface, surface->w, surface->h};
-    if (shape != drawnShape_) {
-        changed.reset();
-    }
-    const PixelRect target = fitCentred(surface->w, surface->h, 4, 3);
-    const PixelRect area =
-        changed ? outputArea(*changed, target) : PixelRect{0, 0, surface->w, surface->h};
-    if (area.width <= 0 || area.height <= 0) {
-        return;
-    }
-    if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) {
-        return;
-    }
-    const PixelRect shifted{target.x - area.x, target.y - area.y, target.width, target.height};
-    const int bytesPerPixel = surface->format->BytesPerPixel;
-    auto* const corner = static_cast<std::uint8_t*>(surface->pixels) +
-                         static_cast<std::ptrdiff_t>(area.y) * surface->pitch +
-                         static_cast<std::ptrdiff_t>(area.x) * bytesPerPixel;
-    const Uint32 format = surface->format->format;
-    // A window surface's alpha is not shown, so ARGB takes 0x00RRGGBB as it is.
-    if (format == SDL_PIXELFORMAT_RGB888 || format == SDL_PIXELFORMAT_ARGB8888) {
-        lastFrame_.scaleTo({reinterpret_cast<std::uint32_t*>(corner), area.width, area.height,
-                            surface->pitch / static_cast<int>(sizeof(std::uint32_t))},
-                           shifted);
-    } else {
-        scratch_.resize(static_cast<std::size_t>(area.width) * area.height);
-        lastFrame_.scaleTo({scratch_.data(), area.width, area.height, area.width}, shifted);
-        SDL_ConvertPixels(area.width, area.height, SDL_PIXELFORMAT_RGB888, scratch_.data(),
-                          area.width * static_cast<int>(sizeof(std::uint32_t)), format, corner,
-                          surface->pitch);
-    }
-    if (SDL_MUSTLOCK(surface)) {
-        SDL_UnlockSurface(surface);
-    }
-    if (changed) {
-        const SDL_Rect rect{area.x, area.y, area.width, area.height};
-        SDL_UpdateWindowSurfaceRects(window_.get(), &rect, 1);
-    } else {
-        SDL_UpdateWindowSurface(window_.get());
-        drawnShape_ = shape;
-        redrawDue_ = false;
-    }
-}
-
 void SdlHost::toggleFullScreen() {
     const bool full = (SDL_GetWindowFlags(window_.get()) & SDL_WINDOW_FULLSCREEN) != 0;
     // Desktop full screen keeps the display's mode; SDL keeps the window size for going back.
     if (SDL_SetWindowFullscreen(window_.get(), full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) == 0) {
         SDL_ShowCursor(full ? SDL_ENABLE : SDL_DISABLE);
     }
-    redrawDue_ = true;
+    canvas_->redrawSoon();
 }
 
 void SdlHost::saveScreenshot() const {
@@ -442,17 +354,11 @@ void SdlHost::saveScreenshot() const {
                                          std::to_string(copy) + ".png");
     }
     try {
-        writePng(path.string(), lastFrame_.frame());
+        writePng(path.string(), canvas_->frame());
         std::cerr << "kolumbra: screenshot saved to " << printable(path.string()) << '\n';
     } catch (const std::runtime_error& error) {
         std::cerr << "kolumbra: no screenshot: " << error.what() << '\n';
     }
-}
-
-void SdlHost::reportFirstFrame() {
-    const double age_s = processAge_s().value_or(now());
-    std::cerr << "kolumbra: first frame presented after " << static_cast<long long>(age_s * 1000)
-              << " ms\n";
 }
 
 }  // namespace kolumbra

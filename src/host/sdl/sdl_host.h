@@ -1,13 +1,11 @@
 #pragma once
 
 #include <chrono>
-#include <cstdint>
 #include <deque>
 #include <memory>
 #include <optional>
-#include <vector>
 
-#include "host/sdl/retained_frame.h"
+#include "host/sdl/window_canvas.h"
 #include "host/sdl/x11_guard.h"
 #include "platform/host.h"
 
@@ -23,7 +21,8 @@ class AudioOutput;
 class SdlHost final : public Host {
   public:
     // Throws std::runtime_error with a one-line message naming the cause and the mend when no
-    // window can be opened. Without an audio device it says so once on stderr and stays silent.
+    // window can be opened. The audio device is opened after the first frame, or for the first
+    // sound; without one the host says so once on stderr and stays silent.
     SdlHost();
     ~SdlHost() override;
     SdlHost(const SdlHost&) = delete;
@@ -52,38 +51,27 @@ class SdlHost final : public Host {
         void operator()(SDL_Window* window) const;
     };
 
+    std::chrono::steady_clock::time_point at(double time_s) const;  // on the host clock
+    void openAudioOnce();
     void pumpEvents();
     void handle(const SDL_Event& event);
     void flushKeypadKey();
-    // Draws the changed part of the frame, or all of the window.
-    void draw(std::optional<PixelRect> changed);
     void toggleFullScreen();
     void saveScreenshot() const;
-    void reportFirstFrame();
 
     std::chrono::steady_clock::time_point epoch_ = std::chrono::steady_clock::now();
     Library library_;
     std::unique_ptr<SDL_Window, WindowDestroyer> window_;
     std::optional<X11WindowGuard> x11Guard_;
     std::unique_ptr<AudioOutput> audio_;  // none without an audio device
+    bool audioTried_ = false;
     std::deque<KeyEvent> keys_;
     std::optional<KeyEvent> keypadKey_;  // a cursor key, unless its digit comes as text
     std::chrono::steady_clock::time_point lastPump_;
-    RetainedFrame lastFrame_;             // to draw again on expose and resize
-    std::vector<std::uint32_t> scratch_;  // only for windows not in 32-bit RGB
-    // The window surface as last drawn whole; a part may be drawn only onto that one.
-    struct SurfaceShape {
-        const void* surface = nullptr;
-        int width = 0;
-        int height = 0;
-        bool operator==(const SurfaceShape&) const = default;
-    };
-    SurfaceShape drawnShape_;
+    std::optional<WindowCanvas> canvas_;
     unsigned long x11Window_ = 0;   // the window's X11 id, when on X11
     bool windowDestroyed_ = false;  // by another X client
-    bool redrawDue_ = true;
     bool closed_ = false;
-    bool reportFirstFrame_ = false;
 };
 
 }  // namespace kolumbra

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "host/sdl/retained_frame.h"
+#include "platform/host.h"
+
+struct SDL_Window;
+
+namespace kolumbra {
+
+// The picture in the window: the last frame, drawn onto the window's surface at the 4:3 of a
+// CRT, sharply scaled and centred, all of it or only the part that changed.
+class WindowCanvas {
+  public:
+    explicit WindowCanvas(SDL_Window* window) : window_(window) {}
+
+    // Keeps the frame and draws what changed of it, or all of the window when that is due.
+    void show(const Frame& frame);
+    // All of the window is drawn anew at the next chance (exposed, resized, full screen).
+    void redrawSoon() { redrawDue_ = true; }
+    void redrawIfDue();
+    // The frame shown last, for a screenshot.
+    Frame frame() const { return lastFrame_.frame(); }
+
+  private:
+    // Draws the changed part of the frame, or all of the window.
+    void draw(std::optional<PixelRect> changed);
+
+    SDL_Window* window_;
+    RetainedFrame lastFrame_;             // to draw again on expose and resize
+    std::vector<std::uint32_t> scratch_;  // only for windows not in 32-bit RGB
+    // The window surface as last drawn whole; a part may be drawn only onto that one.
+    struct SurfaceShape {
+        const void* surface = nullptr;
+        int width = 0;
+        int height = 0;
+        bool operator==(const SurfaceShape&) const = default;
+    };
+    SurfaceShape drawnShape_;
+    bool redrawDue_ = true;
+};
+
+}  // namespace kolumbra

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The window host on a virtual X server: the window opens, the logo tune reaches the audio device,
-# the window shows the title screen exactly as a scripted run draws it, a key reaches the game
-# (after Enter the window shows the game screen, again exactly), and closing the window ends the
-# program at once with status 0.
+# the window shows the title screen exactly as a scripted run draws it, keys reach the game (after
+# "Start" and "Neues Spiel starten" the window shows the who-begins question, again exactly), a
+# move is played, the menu's quit ends the program with status 0, and in a second run closing the
+# window ends the program at once with status 0.
 #   tests/app/window_under_xvfb.sh path/to/kolumbra
 set -euo pipefail
 
@@ -25,7 +26,7 @@ fail() {
 
 # What the screen must show, from scripted runs of the same program.
 echo "wait:3" >"$work/title.script"
-echo "wait:3 Enter" >"$work/game.script"
+echo "wait:3 Enter Enter" >"$work/game.script"
 for screen in title game; do
     "$binary" --headless --script "$work/$screen.script" --screenshot "$work/$screen.png" ||
         fail "the scripted run of the $screen screen"
@@ -35,11 +36,14 @@ source "$(dirname "${BASH_SOURCE[0]}")/../../tools/virtual_display.sh"
 start_virtual_display "$work" || fail "no virtual display"
 
 mkdir "$work/shots"
-(cd "$work/shots" && SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/speaker.raw" \
-    exec "$binary" 2>"$work/stderr") &
-game_pid=$!
-window=$(timeout 10 xdotool search --sync --name '^Kolumbra$' | head -n1) ||
-    fail "no window named Kolumbra appeared"
+start_game() {
+    (cd "$work/shots" && SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/speaker.raw" \
+        exec "$binary" 2>"$work/stderr") &
+    game_pid=$!
+    window=$(timeout 10 xdotool search --sync --pid "$game_pid" --name '^Kolumbra$' | head -n1) ||
+        fail "no window named Kolumbra appeared"
+}
+start_game
 
 # F12 saves the frame the window shows; waits for the file the game names on stderr.
 screenshot() {
@@ -63,10 +67,37 @@ peak=$(sox -t raw -r 44100 -e signed -b 16 -c 1 "$work/speaker.raw" -n stat 2>&1
 awk -v peak="$peak" 'BEGIN { exit !(peak > 0.1) }' || fail "the logo tune was not heard ($peak)"
 cmp -s "$(screenshot)" "$work/title.png" || fail "the window does not show the title screen"
 
-xdotool key --window "$window" Return  # "Start": the game screen
+xdotool key --window "$window" Return  # "Start": the game screen and the options menu
 sleep 1.5
+xdotool key --window "$window" Return  # "Neues Spiel starten": who begins?
+sleep 0.5
 kill -0 "$game_pid" 2>/dev/null || fail "the game ended after the title screen"
-cmp -s "$(screenshot)" "$work/game.png" || fail "after Enter the window does not show the game screen"
+cmp -s "$(screenshot)" "$work/game.png" || fail "the window does not show the who-begins question"
+
+# A move: the player begins and drops into column 2, the computer answers; then Esc and quit.
+before_move=$(screenshot)
+xdotool key --window "$window" j
+sleep 0.3
+xdotool key --window "$window" Right
+sleep 0.3
+xdotool key --window "$window" Down
+sleep 2
+cmp -s "$(screenshot)" "$before_move" && fail "the move changed nothing on the screen"
+xdotool key --window "$window" Escape
+sleep 0.3
+xdotool key --window "$window" Up
+sleep 0.3
+start=$(date +%s%N)
+xdotool key --window "$window" Return  # "Programm beenden": the curtain, then the end
+status=0
+wait "$game_pid" || status=$?
+game_pid=""
+quit_ms=$((($(date +%s%N) - start) / 1000000))
+[[ $status -eq 0 ]] || fail "quitting from the menu ended the game with status $status"
+((quit_ms < 3000)) || fail "the game took $quit_ms ms to end after quitting"
+
+start_game
+sleep 1
 
 start=$(date +%s%N)
 xdotool windowclose "$window"
@@ -76,5 +107,5 @@ game_pid=""
 elapsed_ms=$((($(date +%s%N) - start) / 1000000))
 [[ $status -eq 0 ]] || fail "the game ended with status $status after the window closed"
 ((elapsed_ms < 1000)) || fail "the game took $elapsed_ms ms to end after the window closed"
-echo "window opened, tune heard (peak $peak), title and game screen shown as scripted," \
-    "closed and ended after $elapsed_ms ms"
+echo "window opened, tune heard (peak $peak), title and question shown as scripted, a move" \
+    "played, quit after $quit_ms ms; a second window closed and ended after $elapsed_ms ms"

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <initializer_list>
+#include <numeric>
 #include <string>
 #include <utility>
 
@@ -369,11 +371,15 @@ std::size_t Ega::floodFill(int x, int y, int fillColour, int borderColour) {
         return 0;
     }
     // The fill goes through pixels of any colour but the border's, the fill colour included, so
-    // a pixel is done when it has been visited, not when it shows the fill colour.
-    std::vector<std::uint8_t> visited(page.size(), 0);
+    // a pixel is done when it has been visited, not when it shows the fill colour. A pixel is
+    // visited when it holds this fill's mark, so no map needs clearing between fills.
+    if (++fillMark_ == 0) {
+        std::ranges::fill(fillMarks_, 0);
+        fillMark_ = 1;
+    }
     const auto open = [&](int px, int py) {
         const std::size_t at = offset(px, py);
-        return visited[at] == 0 && page[at] != borderColour;
+        return fillMarks_[at] != fillMark_ && page[at] != borderColour;
     };
     struct Seed {
         int x;
@@ -396,7 +402,7 @@ std::size_t Ega::floodFill(int x, int y, int fillColour, int borderColour) {
             ++right;
         }
         for (int px = left; px <= right; ++px) {
-            visited[offset(px, seed.y)] = 1;
+            fillMarks_[offset(px, seed.y)] = fillMark_;
             page[offset(px, seed.y)] = static_cast<std::uint8_t>(fillColour);
         }
         filled += static_cast<std::size_t>(right - left + 1);
@@ -441,8 +447,11 @@ std::size_t Ega::putBlock(int x, int y, const Image& image) {
             static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height)) {
         throw Failure("putBlock: the image's size does not match its attributes");
     }
-    for (const std::uint8_t attribute : image.attributes) {
-        requireAttribute(attribute);
+    // One pass over the whole image, without an early exit, so that it runs at memory speed.
+    const auto allBits = std::accumulate(image.attributes.begin(), image.attributes.end(),
+                                         std::uint8_t{0}, std::bit_or<>{});
+    if (allBits >= attributes) {
+        throw Failure("putBlock: the image holds an attribute outside 0-15");
     }
     const int firstColumn = std::max(0, -x);
     const int lastColumn = std::min(image.width, pageWidth - x);  // one past the last

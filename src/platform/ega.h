@@ -107,6 +107,9 @@ class Ega {
     int cursorColumn_ = 1;
     int foreground_ = 7;
     int textBackground_ = 0;
+    // The pixels each flood fill has visited, marked with the number of the fill.
+    std::vector<std::uint16_t> fillMarks_ = std::vector<std::uint16_t>(pageWidth * pageHeight);
+    std::uint16_t fillMark_ = 0;
 };
 
 }  // namespace kolumbra

@@ -65,6 +65,10 @@ class Host {
     virtual std::optional<KeyEvent> nextKey() = 0;
     virtual void present(const Frame& frame) = 0;
     virtual void sound(const ToneSegment& segment) = 0;
+
+    // A host that shows no pictures (a scripted run takes its screenshots itself) is still told of
+    // every frame at its time, but the machine spares itself drawing the frames it would pass.
+    virtual bool showsPictures() const { return true; }
 };
 
 }  // namespace kolumbra

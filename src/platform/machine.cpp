@@ -91,7 +91,9 @@ void Machine::presentIfDue() {
     if (!pictureChanged_ || now < lastPresent_s_ + frameInterval_s_) {
         return;
     }
-    ega_.render(frame_, blinkOnShown_);
+    if (host_.showsPictures()) {
+        ega_.render(frame_, blinkOnShown_);
+    }
     host_.present(frame_);
     pictureChanged_ = false;
     lastPresent_s_ = now;

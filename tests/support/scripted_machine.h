@@ -25,6 +25,7 @@ class TestHost final : public Host {
     std::optional<KeyEvent> nextKey() override;
     void present(const Frame& frame) override { inner_.present(frame); }
     void sound(const ToneSegment& segment) override { inner_.sound(segment); }
+    bool showsPictures() const override { return inner_.showsPictures(); }
 
   private:
     HeadlessHost& inner_;

@@ -40,6 +40,7 @@ class HeadlessHost final : public Host {
     void waitUntil(double time_s, Wake wake) override;
     std::optional<KeyEvent> nextKey() override;
     void present(const Frame& frame) override;
+    bool showsPictures() const override { return false; }
     void sound(const ToneSegment& segment) override;
 
     // Every tone the speaker started, each cut short by a later stop.

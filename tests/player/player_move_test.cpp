@@ -76,6 +76,19 @@ TEST(PlayerMove, TheCursorStoneSlidesTwoPixelsShortOfItsColumn) {
     EXPECT_EQ(table.pc.ega().pixel(102 - 21, 30), colour::lightGrey);
 }
 
+// The drawing cost of the 24 puts makes the slide of one column visible, not a jump.
+TEST(PlayerMove, ASlideOfOneColumnTakesTwentyFiveToSixtyMilliseconds) {
+    GameTable still;
+    still.runUntilScriptEnds(playerMove);
+    const double moveShown_s = still.pc.host.now();
+    GameTable slid("Right");
+    slid.runUntilScriptEnds(playerMove);
+    const double slide_s = slid.pc.host.now() - moveShown_s;
+    RecordProperty("slide_s", std::to_string(slide_s));
+    EXPECT_GE(slide_s, 0.025);
+    EXPECT_LE(slide_s, 0.060);
+}
+
 TEST(PlayerMove, ARefusedDropBuzzesAndKeepsTheMove) {
     for (const float sound : {1.0F, 0.0F}) {
         GameTable table("Down Right Down");

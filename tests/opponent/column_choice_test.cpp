@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstddef>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,10 @@ struct Case {
     const char* flagsAfter = nullptr;  // nullptr: as before
     int preset = 0;
 };
+
+void PrintTo(const Case& c, std::ostream* out) {
+    *out << c.name;
+}
 
 // Hands out the case's draws in order; asking for more than there are fails the test.
 class Draws {
@@ -414,24 +419,7 @@ TEST_P(ColumnChoice, PlaysTheExpectedColumn) {
     }
 }
 
-std::string caseName(const ::testing::TestParamInfo<Case>& info) {
-    std::string name;
-    for (const char* at = info.param.name; *at != '\0'; ++at) {
-        const bool keep =
-            (*at >= 'a' && *at <= 'z') || (*at >= 'A' && *at <= 'Z') || (*at >= '0' && *at <= '9');
-        if (keep) {
-            name += *at;
-        } else if (!name.empty() && name.back() != '_') {
-            name += '_';
-        }
-    }
-    while (!name.empty() && name.back() == '_') {
-        name.pop_back();
-    }
-    return std::to_string(info.index) + "_" + name;
-}
-
-INSTANTIATE_TEST_SUITE_P(Boards, ColumnChoice, ::testing::ValuesIn(cases), caseName);
+INSTANTIATE_TEST_SUITE_P(Boards, ColumnChoice, ::testing::ValuesIn(cases));
 
 TEST(LandingCell, IsAboveTheTopStoneOrNoneInAFullColumn) {
     const Board cells = boardOf({"o.......", "x.......", "o.......", "x.......", "o.......",

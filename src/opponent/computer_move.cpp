@@ -3,7 +3,6 @@
 #include "core/game_flow.h"
 #include "core/state.h"
 #include "opponent/column_choice.h"
-#include "platform/colours.h"
 #include "platform/services.h"
 #include "screens/game_screen.h"
 
@@ -31,7 +30,7 @@ void dropStone(int column) {
         putBlock(x, blockTop, stoneImage);
     }
     waitSeconds(landingPause_s);
-    fillBox(17, 10, 423, 48, colour::lightGrey);
+    clearMessageStrip();
     floodFill(hole.x, hole.y, stoneDarkColour(Side::computer), holeRimColour);
     if (soundOn != 0) {
         playTone(clickFrequency_hz, clickDuration_ticks);

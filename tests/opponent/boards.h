@@ -1,7 +1,7 @@
 #pragma once
 
-// Boards written as rows from the top: '.' an empty cell, 'x' a player's stone, 'o' a computer's
-// stone. Only the lowest rows are written out; the rows above them are empty.
+// Boards drawn as rows from the top, in the cells' values ('.' for an empty cell, 1 a player's
+// stone, 5 a computer's). Only the lowest rows are written out; the rows above them are empty.
 
 #include <gtest/gtest.h>
 
@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "core/state.h"
+#include "support/boards.h"
 
 namespace kolumbra::testing {
 
@@ -31,59 +32,52 @@ inline constexpr Rows emptyRows = lowestRows({});
 // Boards that more than one test plays on.
 // clang-format off
 inline constexpr Rows openPair = lowestRows({
-    "..xx....",
+    "..11....",
 });
 inline constexpr Rows column3Full = lowestRows({
-    "..x.....",
-    "..o.....",
-    "..x.....",
-    "..o.....",
-    "..x.....",
-    "..o.....",
-    "..x.....",
-    "..o.....",
+    "..1.....",
+    "..5.....",
+    "..1.....",
+    "..5.....",
+    "..1.....",
+    "..5.....",
+    "..1.....",
+    "..5.....",
 });
 inline constexpr Rows column5Full = lowestRows({
-    "....x...",
-    "....o...",
-    "....x...",
-    "....o...",
-    "....x...",
-    "....o...",
-    "....x...",
-    "....o...",
+    "....1...",
+    "....5...",
+    "....1...",
+    "....5...",
+    "....1...",
+    "....5...",
+    "....1...",
+    "....5...",
 });
 inline constexpr Rows playersColumn7 = lowestRows({
-    "......x.",
-    "......x.",
-    "......x.",
+    "......1.",
+    "......1.",
+    "......1.",
 });
 // The player's row-6 three leaves its gap in column 4 with an empty cell and then a stone below.
 inline constexpr Rows gapOverEmptyCellAndStone = lowestRows({
-    "xxx.....",
-    "oxo.....",
-    "ooxo....",
+    "111.....",
+    "515.....",
+    "5515....",
 });
 inline constexpr Rows gapOverEmptyBottomCell = lowestRows({
-    "xxx.....",
-    "oox.....",
+    "111.....",
+    "551.....",
 });
 // clang-format on
 
-// Fails the test on a row of the wrong length, an unknown mark or a stone with an empty cell below.
+// Fails the test on a stone with an empty cell below it.
 inline Board boardOf(const Rows& rows) {
-    Board cells{};
-    for (int row = 1; row <= 8; ++row) {
-        const std::string_view marks = rows[static_cast<std::size_t>(row - 1)];
-        EXPECT_EQ(marks.size(), 8U) << "row " << row;
-        for (int column = 1; column <= 8 && column <= static_cast<int>(marks.size()); ++column) {
-            const char mark = marks[static_cast<std::size_t>(column - 1)];
-            EXPECT_TRUE(mark == '.' || mark == 'x' || mark == 'o') << "row " << row;
-            cells[static_cast<std::size_t>(cellIndex(column, row))] = mark == 'x'   ? playerStone
-                                                                      : mark == 'o' ? computerStone
-                                                                                    : emptyCell;
-        }
+    std::string joined;
+    for (const std::string_view row : rows) {
+        joined += std::string(row) + "/";
     }
+    const Board cells = boardFrom(joined);
     for (int cell = 1; cell <= 56; ++cell) {
         EXPECT_FALSE(cells[static_cast<std::size_t>(cell)] != emptyCell &&
                      cells[static_cast<std::size_t>(cell + 8)] == emptyCell)

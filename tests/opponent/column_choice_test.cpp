@@ -61,127 +61,127 @@ std::vector<double> repeated(double draw, std::size_t times, std::vector<double>
 
 // clang-format off
 constexpr Rows openPairBesideSplitPair = lowestRows({
-    "..xx.x..",
+    "..11.1..",
 });
 constexpr Rows column4Full = lowestRows({
-    "...x....",
-    "...o....",
-    "...x....",
-    "...o....",
-    "...x....",
-    "...o....",
-    "...x....",
-    "...o....",
+    "...1....",
+    "...5....",
+    "...1....",
+    "...5....",
+    "...1....",
+    "...5....",
+    "...1....",
+    "...5....",
 });
 constexpr Rows columns1And2Full = lowestRows({
-    "ox......",
-    "xo......",
-    "ox......",
-    "xo......",
-    "ox......",
-    "xo......",
-    "ox......",
-    "xo......",
+    "51......",
+    "15......",
+    "51......",
+    "15......",
+    "51......",
+    "15......",
+    "51......",
+    "15......",
 });
 // The computer's three down to the right from row 5, column 1; its gap is the bottom cell of
 // column 4. The player's three stands in column 7.
 constexpr Rows diagonalWinAndVerticalBlock = lowestRows({
-    "o.......",
-    "xo....x.",
-    "xxo...x.",
-    "oox...x.",
+    "5.......",
+    "15....1.",
+    "115...1.",
+    "551...1.",
 });
 constexpr Rows diagonalWinOnly = lowestRows({
-    "o.......",
-    "xo......",
-    "xxo.....",
-    "oox.....",
+    "5.......",
+    "15......",
+    "115.....",
+    "551.....",
 });
 // The player's three down to the left from row 5, column 8; its gap is the bottom cell of
 // column 5.
 constexpr Rows diagonalBlock = lowestRows({
-    ".......x",
-    "......xo",
-    ".....xoo",
-    ".....oxx",
+    ".......1",
+    "......15",
+    ".....155",
+    ".....511",
 });
 // Cells 54-57 would read as the computer's three with a playable gap in cell 54 if a window ran
 // on from row 7 into row 8; the player's bottom three is the real find.
 constexpr Rows acrossRowEnd = lowestRows({
-    "......oo",
-    "o....xxx",
+    "......55",
+    "5....111",
 });
 // Cells 30, 39, 48 and 57 would read as the computer's three with its gap in the bottom row if a
 // window down to the right started in column 6.
 constexpr Rows acrossDiagonalEnd = lowestRows({
-    ".....o..",
-    ".....xo.",
-    ".....xoo",
-    ".....oxx",
-    ".....oxo",
+    ".....5..",
+    ".....15.",
+    ".....155",
+    ".....511",
+    ".....515",
 });
 // Player's threes in row 6 whose ends have two empty cells below them, and two more down the
 // diagonals whose gaps (row 5, columns 1 and 5) have as well.
 constexpr Rows threesOverTwoEmptyCells = lowestRows({
-    ".xxx....",
-    ".oxo....",
-    ".xox....",
+    ".111....",
+    ".515....",
+    ".151....",
 });
 constexpr Rows openPairOverEmptyCell = lowestRows({
-    "..xx....",
-    "..oo....",
+    "..11....",
+    "..55....",
 });
 constexpr Rows pairInColumns2And3 = lowestRows({
-    ".xx.....",
+    ".11.....",
 });
 constexpr Rows splitPairPlayerGapPlayer = lowestRows({
-    ".x.x....",
+    ".1.1....",
 });
 constexpr Rows splitPairPlayerGapEmptyPlayer = lowestRows({
-    ".x..x...",
+    ".1..1...",
 });
 constexpr Rows splitPairEmptyGap = lowestRows({
-    ".....xx.",
+    ".....11.",
 });
 constexpr Rows twoSplitPairsInARow = lowestRows({
-    ".x.x.x..",
+    ".1.1.1..",
 });
 constexpr Rows splitPairsInRows6And8 = lowestRows({
-    "......xx",
-    ".....ooo",
-    ".x.x.ooo",
+    "......11",
+    ".....555",
+    ".1.1.555",
 });
 constexpr Rows ownColumnAndPlayersRow = lowestRows({
-    "..o.....",
-    "..o.....",
-    "..o.xxx.",
+    "..5.....",
+    "..5.....",
+    "..5.111.",
 });
 constexpr Rows ownRowWithGap = lowestRows({
-    "oo.o....",
+    "55.5....",
 });
 constexpr Rows ownColumnAndOwnRow = lowestRows({
-    "......o.",
-    "......o.",
-    "o.oo..o.",
+    "......5.",
+    "......5.",
+    "5.55..5.",
 });
 constexpr Rows ownColumns2And6 = lowestRows({
-    ".o...o..",
-    ".o...o..",
-    ".o...o..",
+    ".5...5..",
+    ".5...5..",
+    ".5...5..",
 });
 constexpr Rows playersRowWithFreeEnds = lowestRows({
-    ".xxx....",
+    ".111....",
 });
 constexpr Rows playersRowWithBottomGap = lowestRows({
-    "xx.x....",
+    "11.1....",
 });
 constexpr Rows vetoBeforeBlock = lowestRows({
-    "xxx.....",
-    "oox..xxx",
+    "111.....",
+    "551..111",
 });
 constexpr Rows ownRowOverEmptyCell = lowestRows({
-    "ooo.....",
-    "xxo.....",
+    "555.....",
+    "115.....",
 });
 // clang-format on
 
@@ -422,8 +422,8 @@ TEST_P(ColumnChoice, PlaysTheExpectedColumn) {
 INSTANTIATE_TEST_SUITE_P(Boards, ColumnChoice, ::testing::ValuesIn(cases));
 
 TEST(LandingCell, IsAboveTheTopStoneOrNoneInAFullColumn) {
-    const Board cells = boardOf({"o.......", "x.......", "o.......", "x.......", "o.......",
-                                 "x.......", "o..x....", "x..o...."});
+    const Board cells = boardOf({"5.......", "1.......", "5.......", "1.......", "5.......",
+                                 "1.......", "5..1....", "1..5...."});
     EXPECT_EQ(landingCell(cells, 1), 0);
     EXPECT_EQ(landingCell(cells, 2), cellIndex(2, 8));
     EXPECT_EQ(landingCell(cells, 4), cellIndex(4, 6));

@@ -93,8 +93,8 @@ class StripWatcher final : public Host {
 
 // clang-format off
 constexpr Rows gapOverEmptyBottomCellAndOwnRow = lowestRows({
-    "xxx.....",
-    "oox.ooo.",
+    "111.....",
+    "551.555.",
 });
 // clang-format on
 

@@ -68,26 +68,38 @@ constexpr std::array<Phase, 8> expertPhases{{
     {downLeft, threePlayer, true},
 }};
 
-// The phases in order, each up to its first window whose sum is the phase's and whose gap (the
-// last empty cell of the window) can be played now; that gap is the cell found.
+std::int16_t at(const Board& cells, int cell) {
+    return cells[static_cast<std::size_t>(cell)];
+}
+
+// The last empty cell met when the window is read from its first cell on, 0 when there is none.
+int gapOf(const Board& cells, int start, int step) {
+    for (int cell = start + 3 * step; cell >= start; cell -= step) {
+        if (at(cells, cell) == emptyCell) {
+            return cell;
+        }
+    }
+    return 0;
+}
+
+// The phases in order, each up to its first window whose sum is the phase's and whose gap can be
+// played now; that gap is the cell found. Only a window whose sum matters is searched for its gap.
 int searchPhases(const Board& cells, std::span<const Phase> phases, ColumnFlags* blocked) {
     for (const Phase& phase : phases) {
-        const Direction& direction = phase.direction;
-        for (const int start : direction.starts) {
-            int sum = 0;
-            int gap = 0;
-            for (int cell = start; cell <= start + 3 * direction.step; cell += direction.step) {
-                const std::int16_t value = cells[static_cast<std::size_t>(cell)];
-                sum += value;
-                if (value == emptyCell) {
-                    gap = cell;
-                }
+        const int step = phase.direction.step;
+        for (const int start : phase.direction.starts) {
+            const int sum = at(cells, start) + at(cells, start + step) +
+                            at(cells, start + 2 * step) + at(cells, start + 3 * step);
+            const bool vetoable = phase.vetoes && sum == threePlayer;
+            if (sum != phase.sum && !vetoable) {
+                continue;
             }
+            const int gap = gapOf(cells, start, step);
             if (sum == phase.sum && gap != 0 &&
-                (!direction.needsSupport || isSupported(cells, gap))) {
+                (!phase.direction.needsSupport || isSupported(cells, gap))) {
                 return gap;
             }
-            if (phase.vetoes && sum == threePlayer && gap != 0) {
+            if (vetoable && gap != 0) {
                 vetoColumnBelowGap(cells, *blocked, gap);
             }
         }

@@ -51,6 +51,7 @@ class StripWatcher final : public Host {
     }
     std::optional<KeyEvent> nextKey() override { return headless.nextKey(); }
     void present(const Frame& frame) override { headless.present(frame); }
+    bool showsPictures() const override { return headless.showsPictures(); }
     void sound(const ToneSegment& segment) override { headless.sound(segment); }
 
     // The stone's block positions in the order they were seen.

@@ -55,5 +55,3 @@ BENCHMARK_CAPTURE(chooseOnMidGameBoards, beginner_every_column_flagged, Level::b
 
 }  // namespace
 }  // namespace kolumbra
-
-BENCHMARK_MAIN();

@@ -11,12 +11,8 @@ namespace {
 constexpr int randomTries = 100;
 constexpr int pairSum = 2 * playerStone;
 
-std::int16_t at(const Board& cells, int cell) {
-    return cells[static_cast<std::size_t>(cell)];
-}
-
 bool isFull(const Board& cells, int column) {
-    return at(cells, cellIndex(column, 1)) != emptyCell;
+    return cellAt(cells, cellIndex(column, 1)) != emptyCell;
 }
 
 int randomColumn(const RandomDraw& draw) {
@@ -53,10 +49,10 @@ int openPairTarget(const Board& cells) {
     for (int row = 1; row <= 8; ++row) {
         for (int column = 2; column <= 4; ++column) {
             const int left = cellIndex(column, row);
-            const int sum =
-                at(cells, left) + at(cells, left + 1) + at(cells, left + 2) + at(cells, left + 3);
-            if (sum == pairSum && at(cells, left) == emptyCell &&
-                at(cells, left + 3) == emptyCell && isSupported(cells, left)) {
+            const int sum = cellAt(cells, left) + cellAt(cells, left + 1) +
+                            cellAt(cells, left + 2) + cellAt(cells, left + 3);
+            if (sum == pairSum && cellAt(cells, left) == emptyCell &&
+                cellAt(cells, left + 3) == emptyCell && isSupported(cells, left)) {
                 return left;
             }
         }
@@ -73,8 +69,9 @@ int splitPairTarget(const Board& cells) {
         for (int column = 2; column <= 5; ++column) {
             const int left = cellIndex(column, row);
             const int second = left + 1;
-            if (at(cells, second) == emptyCell && isSupported(cells, second) &&
-                at(cells, left) + at(cells, left + 2) + at(cells, left + 3) == pairSum) {
+            if (cellAt(cells, second) == emptyCell && isSupported(cells, second) &&
+                cellAt(cells, left) + cellAt(cells, left + 2) + cellAt(cells, left + 3) ==
+                    pairSum) {
                 target = second;
             }
         }
@@ -83,18 +80,6 @@ int splitPairTarget(const Board& cells) {
 }
 
 }  // namespace
-
-int landingCell(const Board& cells, int column) {
-    if (isFull(cells, column)) {
-        return 0;
-    }
-    for (int row = 1; row < 8; ++row) {
-        if (at(cells, cellIndex(column, row + 1)) != emptyCell) {
-            return cellIndex(column, row);
-        }
-    }
-    return cellIndex(column, 8);
-}
 
 int beginnerColumn(const Board& cells, const ColumnFlags& blocked, const RandomDraw& draw) {
     int column = 0;

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <functional>
 
-#include "core/state.h"
+#include "core/board.h"
 
 namespace kolumbra {
 
@@ -19,19 +19,6 @@ using ColumnFlags = std::array<std::int16_t, 9>;
 using RandomDraw = std::function<double()>;
 
 enum class Level { beginner, skilled, expert };
-
-constexpr int rowOf(int cell) {
-    return (cell - 1) / 8 + 1;
-}
-
-// A cell in the bottom row, or one with a stone right below it. The bottom row is tested first, so
-// that no cell below the board is read.
-constexpr bool isSupported(const Board& cells, int cell) {
-    return cell > 56 || cells[static_cast<std::size_t>(cell + 8)] != emptyCell;
-}
-
-// Where a stone dropped into the column comes to rest; 0 when the column is full.
-int landingCell(const Board& cells, int column);
 
 // The beginner's choice: a random column that no flag forbids (100 tries, then the column left of
 // the leftmost full one), replaced by the cell beside the player's open pair or, failing that, the

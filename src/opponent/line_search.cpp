@@ -9,40 +9,15 @@ namespace {
 constexpr int threeComputer = 3 * computerStone;
 constexpr int threePlayer = 3 * playerStone;
 
-// The windows of four of one direction, by their first cell in scan order. Their start rows and
-// columns keep every window inside the board, so none runs from one row into the next.
 struct Direction {
-    int step;
+    WindowDirection windows;
     bool needsSupport;  // a vertical window's gap rests on its three stones
-    std::span<const int> starts;
 };
 
-template <std::size_t count>
-constexpr std::array<int, count> startCells(int firstRow, int lastRow, int firstColumn,
-                                            int lastColumn, bool columnByColumn) {
-    std::array<int, count> starts{};
-    std::size_t next = 0;
-    const int outerFirst = columnByColumn ? firstColumn : firstRow;
-    const int outerLast = columnByColumn ? lastColumn : lastRow;
-    const int innerFirst = columnByColumn ? firstRow : firstColumn;
-    const int innerLast = columnByColumn ? lastRow : lastColumn;
-    for (int outer = outerFirst; outer <= outerLast; ++outer) {
-        for (int inner = innerFirst; inner <= innerLast; ++inner) {
-            starts[next++] = columnByColumn ? cellIndex(outer, inner) : cellIndex(inner, outer);
-        }
-    }
-    return starts;
-}
-
-constexpr auto verticalStarts = startCells<40>(1, 5, 1, 8, true);
-constexpr auto horizontalStarts = startCells<40>(1, 8, 1, 5, false);
-constexpr auto downRightStarts = startCells<25>(1, 5, 1, 5, false);
-constexpr auto downLeftStarts = startCells<25>(1, 5, 4, 8, false);
-
-constexpr Direction vertical{8, false, verticalStarts};
-constexpr Direction horizontal{1, true, horizontalStarts};
-constexpr Direction downRight{9, true, downRightStarts};
-constexpr Direction downLeft{7, true, downLeftStarts};
+constexpr Direction vertical{verticalWindows, false};
+constexpr Direction horizontal{horizontalWindows, true};
+constexpr Direction downRight{downRightWindows, true};
+constexpr Direction downLeft{downLeftWindows, true};
 
 struct Phase {
     Direction direction;
@@ -68,14 +43,10 @@ constexpr std::array<Phase, 8> expertPhases{{
     {downLeft, threePlayer, true},
 }};
 
-std::int16_t at(const Board& cells, int cell) {
-    return cells[static_cast<std::size_t>(cell)];
-}
-
 // The last empty cell met when the window is read from its first cell on, 0 when there is none.
 int gapOf(const Board& cells, int start, int step) {
     for (int cell = start + 3 * step; cell >= start; cell -= step) {
-        if (at(cells, cell) == emptyCell) {
+        if (cellAt(cells, cell) == emptyCell) {
             return cell;
         }
     }
@@ -86,10 +57,9 @@ int gapOf(const Board& cells, int start, int step) {
 // played now; that gap is the cell found. Only a window whose sum matters is searched for its gap.
 int searchPhases(const Board& cells, std::span<const Phase> phases, ColumnFlags* blocked) {
     for (const Phase& phase : phases) {
-        const int step = phase.direction.step;
-        for (const int start : phase.direction.starts) {
-            const int sum = at(cells, start) + at(cells, start + step) +
-                            at(cells, start + 2 * step) + at(cells, start + 3 * step);
+        const int step = phase.direction.windows.step;
+        for (const int start : phase.direction.windows.starts) {
+            const int sum = windowSum(cells, start, step);
             const bool vetoable = phase.vetoes && sum == threePlayer;
             if (sum != phase.sum && !vetoable) {
                 continue;
@@ -118,9 +88,7 @@ int expertCell(const Board& cells, ColumnFlags& blocked) {
 }
 
 void vetoColumnBelowGap(const Board& cells, ColumnFlags& blocked, int gap) {
-    const auto isEmpty = [&](int cell) {
-        return cells[static_cast<std::size_t>(cell)] == emptyCell;
-    };
+    const auto isEmpty = [&](int cell) { return cellAt(cells, cell) == emptyCell; };
     const int below = gap + 8;
     const int twoBelow = gap + 16;
     bool veto = true;

@@ -1,8 +1,8 @@
 #include "player/player_move.h"
 
+#include "core/board.h"
 #include "core/state.h"
 #include "core/think_time.h"
-#include "opponent/column_choice.h"
 #include "platform/colours.h"
 #include "platform/key_codes.h"
 #include "platform/services.h"
@@ -56,7 +56,7 @@ void placeStone(int cell) {
     drawFullTimeBar();
     timeBarX = 0;
     clearMessageStrip();
-    const auto [x, y] = cellCentre(moveColumn, (cell - 1) / 8 + 1);
+    const auto [x, y] = cellCentre(moveColumn, rowOf(cell));
     floodFill(x, y, colour::green, holeRimColour);
     if (soundOn != 0) {
         playTone(400, 0.1);

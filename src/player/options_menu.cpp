@@ -86,23 +86,19 @@ void tickIfSoundOn(double frequency_hz, double duration_ticks) {
     }
 }
 
-// Polls the keyboard for one phase of the pointer's blink; empty when none came.
-std::string pollDuringBlinkPhase() {
-    const double start = secondsSinceMidnight();
-    std::string key;
-    while (key.empty() && secondsElapsedSince(start) <= blinkPhase_s) {
-        key = readKey();
-    }
-    return key;
-}
-
-// The pointer blinks blue and white until a key comes.
+// The pointer blinks blue and white until a key comes: each colour stays while the keyboard is
+// polled for one phase, measured from the clock read just before the pointer is printed.
 std::string awaitKeyWithBlinkingPointer() {
     for (;;) {
         for (const int colour : {colour::blue, colour::white}) {
+            const double phaseStart = secondsSinceMidnight();
             setColour(colour);
             printAt(pointerRow, pointerColumn, pointer);
-            if (std::string key = pollDuringBlinkPhase(); !key.empty()) {
+            std::string key;
+            do {
+                key = readKey();
+            } while (key.empty() && secondsElapsedSince(phaseStart) <= blinkPhase_s);
+            if (!key.empty()) {
                 return key;
             }
         }

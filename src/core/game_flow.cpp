@@ -25,9 +25,6 @@ namespace {
 
 constexpr std::string_view whoBeginsQuestion = "Wollen Sie mit dem ersten Zug beginnen? (J/N)";
 
-// Set once the think-time clock is armed; it stays armed for the rest of the run.
-bool thinkTimeArmed = false;
-
 void startUpSettings() {
     soundOn = 1;
     levelName = expertLevel;
@@ -78,7 +75,6 @@ void restartPoint() {
 }  // namespace
 
 void runProgram() {
-    thinkTimeArmed = false;
     try {
         clearScreen();
         showLogoScreen();

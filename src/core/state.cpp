@@ -17,6 +17,7 @@ std::int16_t secondsLeft = 0;
 std::int16_t timeBarX = 0;
 Image stoneImage;
 std::string firstMoveAnswer;
+bool thinkTimeArmed = false;
 
 void resetState() {
     board.fill(0);
@@ -34,6 +35,7 @@ void resetState() {
     timeBarX = 0;
     stoneImage = Image{};
     firstMoveAnswer.clear();
+    thinkTimeArmed = false;
 }
 
 }  // namespace kolumbra

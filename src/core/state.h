@@ -49,6 +49,8 @@ extern std::int16_t timeBarX;
 extern Image stoneImage;
 // The answer to the who-begins question, upper-cased: "J" or "N".
 extern std::string firstMoveAnswer;
+// Set once the game flow has armed the think-time clock; it stays armed for the rest of the run.
+extern bool thinkTimeArmed;
 
 // Everything back to its value before the program starts.
 void resetState();

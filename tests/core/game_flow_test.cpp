@@ -132,6 +132,7 @@ TEST(GameFlow, AFailureShowsTheErrorScreenThenRestartsWithTheStartUpSettings) {
 
 TEST(FailureHandler, ShowsTheErrorScreenAndWaitsForAKey) {
     testing::ScriptedMachine pc("Enter");
+    resetState();
     setScreenMode(ScreenMode::graphics);
     failureHandler();
     const Ega& ega = pc.ega();
@@ -150,6 +151,7 @@ TEST(FailureHandler, ShowsTheErrorScreenAndWaitsForAKey) {
 
 TEST(FailureHandler, DiscardsKeysTypedBeforeTheScreenWasUp) {
     testing::ScriptedMachine pc("x");
+    resetState();
     pc.host.waitUntil(0, Wake::onInput);  // the key is typed before the handler starts
     EXPECT_THROW(failureHandler(), ScriptEnded) << "the typed-ahead key was discarded";
 }

@@ -2,13 +2,14 @@
 # What the window costs while the game waits for a key, and how soon it shows its first picture.
 # Runs kolumbra under a virtual X server with an audio device (SDL's dummy driver stands in for
 # one) and without one, five times each: lets the logo screen pass, then measures for 10 s at
-# the title screen, which waits for ever. Prints the medians.
+# the title screen, which waits for ever. Prints the medians, and for comparison those of a bare
+# SDL2 window of the same size that shows one picture: the floor this machine sets.
 #
 #   bench/window_idle.sh path/to/kolumbra
 #
-# Needs Xvfb, and the probe built beside the binary (cmake --build build --target
-# kolumbra_frame_probe), which reports the first frames from inside the process. Builds nothing;
-# ends everything it started.
+# Needs Xvfb, and beside the binary the probe that reports the first frames from inside the
+# process and the bare window (targets kolumbra_frame_probe and kolumbra_bare_window, built with
+# the rest). Builds nothing; ends everything it started.
 set -euo pipefail
 
 if [[ $# -ne 1 || ! -x "$1" ]]; then
@@ -17,8 +18,10 @@ if [[ $# -ne 1 || ! -x "$1" ]]; then
 fi
 binary=$(realpath "$1")
 probe="$(dirname "$binary")/libkolumbra_frame_probe.so"
-if [[ ! -f "$probe" ]]; then
-    echo "no probe at $probe: build it with cmake --build $(dirname "$binary") --target kolumbra_frame_probe" >&2
+bare="$(dirname "$binary")/kolumbra_bare_window"
+if [[ ! -f "$probe" || ! -x "$bare" ]]; then
+    echo "no probe or bare window beside $binary: build them with" \
+        "cmake --build $(dirname "$binary") --target kolumbra_frame_probe kolumbra_bare_window" >&2
     exit 2
 fi
 runs=5
@@ -52,11 +55,11 @@ probed_ms() {
     sed -n "s/^kolumbra probe: $1 after \([0-9.]*\) ms$/\1/p" "$work/stderr"
 }
 
-# One run with SDL_AUDIODRIVER=$1; prints: window drawn (ms), first picture (ms), CPU (% of a
-# core), peak RSS (KiB), most threads seen.
+# One run of program $1 with SDL_AUDIODRIVER=$2; prints: window drawn (ms), first picture (ms),
+# CPU (% of a core), peak RSS (KiB), most threads seen.
 one_run() {
-    (cd "$work" && SDL_AUDIODRIVER="$1" LD_PRELOAD="$probe" KOLUMBRA_PROBE_START=$EPOCHREALTIME \
-        exec "$binary" >"$work/stdout" 2>"$work/stderr") &
+    (cd "$work" && SDL_AUDIODRIVER="$2" LD_PRELOAD="$probe" KOLUMBRA_PROBE_START=$EPOCHREALTIME \
+        exec "$1" >"$work/stdout" 2>"$work/stderr") &
     game_pid=$!
     sleep "$settle_s"
     still_running before
@@ -86,18 +89,19 @@ one_run() {
 median() { sort -g | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
 
 echo "kolumbra window at the title screen, medians of $runs runs (Xvfb $virtual_screen)"
-printf '%-24s %14s %14s %22s %12s %8s\n' "" "window drawn" "first picture" "idle CPU (% of a core)" \
+printf '%-30s %14s %14s %22s %12s %8s\n' "" "window drawn" "first picture" "idle CPU (% of a core)" \
     "peak RSS" "threads"
-for case in "dummy:audio device (dummy)" "none:no audio device"; do
-    driver=${case%%:*}
+# SDL knows no audio driver "none": the game finds no device.
+programs=("$binary" "$binary" "$bare")
+drivers=(dummy none none)
+names=("kolumbra, audio device (dummy)" "kolumbra, no audio device" "bare SDL2 window")
+for i in "${!programs[@]}"; do
     : >"$work/results"
     for _ in $(seq "$runs"); do
-        one_run "$driver" >>"$work/results"
+        one_run "${programs[$i]}" "${drivers[$i]}" >>"$work/results"
     done
     column() { awk -v c="$1" '{ print $c }' "$work/results" | median; }
-    printf '%-24s %11s ms %11s ms %22s %8.1f MiB %8s\n' "${case#*:}" "$(column 1)" "$(column 2)" \
-        "$(column 3)" "$(awk -v k="$(column 4)" 'BEGIN { print k / 1024 }')" "$(column 5)"
+    printf '%-30s %11s ms %11s ms %22s %8.1f MiB %8s\n' "${names[$i]}" "$(column 1)" \
+        "$(column 2)" "$(column 3)" "$(awk -v k="$(column 4)" 'BEGIN { print k / 1024 }')" \
+        "$(column 5)"
 done
-if [[ "$driver" == none ]] && ! grep -q 'no audio device' "$work/stderr"; then
-    echo "(the run without a device opened one after all)" >&2
-fi

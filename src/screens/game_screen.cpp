@@ -6,6 +6,7 @@
 #include "platform/colours.h"
 #include "platform/cp437.h"
 #include "platform/services.h"
+#include "screens/disc.h"
 
 namespace kolumbra {
 
@@ -110,10 +111,8 @@ void drawBoardHoles() {
     for (int row = 1; row <= 8; ++row) {
         for (int column = 1; column <= 8; ++column) {
             const auto [x, y] = cellCentre(column, row);
-            drawCircle(x, y, holeRadius, holeRimColour);
-            floodFill(x, y, darkGrey, holeRimColour);
-            drawCircle(x + 3, y + 1, 15, lightGrey);
-            floodFill(x + 3, y + 1, lightGrey, lightGrey);
+            drawDisc(x, y, holeRadius, darkGrey, holeRimColour);
+            drawDisc(x + 3, y + 1, 15, lightGrey, lightGrey);
         }
     }
 }
@@ -122,10 +121,8 @@ void drawBoardHoles() {
 void drawStone(int x, int y, Side side) {
     const int dark = stoneDarkColour(side);
     const int light = stoneLightColour(side);
-    drawCircle(x + 2, y + 2, holeRadius, dark);
-    floodFill(x + 2, y + 2, darkGrey, dark);
-    drawCircle(x, y, holeRadius, light);
-    floodFill(x, y, dark, light);
+    drawDisc(x + 2, y + 2, holeRadius, darkGrey, dark);
+    drawDisc(x, y, holeRadius, dark, light);
 }
 
 }  // namespace kolumbra

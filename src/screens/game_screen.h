@@ -3,6 +3,8 @@
 // The game screen: the board with its hover strip on the left, the options panel with the time
 // bar on the right, and the geometry and look of the stones on it.
 
+#include "platform/colours.h"
+
 namespace kolumbra {
 
 // Whose stone: the player's green one or the computer's red one.
@@ -22,14 +24,14 @@ constexpr PixelPoint cellCentre(int column, int row) {
 // Every hole is bounded by a light-blue rim of this radius around its centre; a stone that lands
 // in the board is a flood fill of its hole up to that rim.
 inline constexpr int holeRadius = 20;
-inline constexpr int holeRimColour = 9;
+inline constexpr int holeRimColour = colour::lightBlue;
 
 // The colours of a stone: its body and, for a hovering stone, its rim.
 inline constexpr int stoneDarkColour(Side side) {
-    return side == Side::player ? 2 : 4;
+    return side == Side::player ? colour::green : colour::red;
 }
 inline constexpr int stoneLightColour(Side side) {
-    return side == Side::player ? 10 : 12;
+    return side == Side::player ? colour::lightGreen : colour::lightRed;
 }
 
 // The time bar inside its trough: white while full, cyan where time is consumed.

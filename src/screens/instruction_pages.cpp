@@ -7,6 +7,7 @@
 #include "platform/colours.h"
 #include "platform/cp437.h"
 #include "platform/services.h"
+#include "screens/disc.h"
 #include "screens/port_settings.h"
 
 namespace kolumbra {
@@ -18,51 +19,34 @@ using namespace colour;
 constexpr int surround = lightMagenta;  // shows black, as on the title screen
 constexpr int textBackground = 0;       // shows light grey, as on the title screen
 
-enum class Colour { red, green };
-
 struct SmallStone {
     int x, y;
-    Colour colour;
-    int fillX, fillY;
+    int colour;  // red or green, with a rim of its light shade
 };
 
 // Drawn in this order: later stones cover earlier ones, and where a red and a green one share a
 // centre the green one, drawn later, remains.
 constexpr std::array<SmallStone, 36> smallStones{{
-    {490, 270, Colour::red, 490, 270},   {460, 280, Colour::red, 460, 280},
-    {440, 275, Colour::red, 440, 275},   {420, 273, Colour::red, 420, 273},
-    {370, 265, Colour::red, 370, 265},   {280, 270, Colour::red, 280, 270},
-    {138, 250, Colour::red, 138, 250},   {220, 260, Colour::red, 220, 260},
-    {210, 265, Colour::red, 210, 265},   {180, 255, Colour::red, 180, 255},
-    {270, 258, Colour::red, 270, 258},   {250, 265, Colour::green, 250, 263},
-    {399, 255, Colour::red, 399, 255},   {390, 268, Colour::green, 390, 268},
-    {430, 260, Colour::red, 430, 260},   {420, 266, Colour::green, 420, 266},
-    {448, 265, Colour::red, 448, 265},   {476, 250, Colour::red, 476, 250},
-    {480, 268, Colour::red, 480, 268},   {140, 260, Colour::green, 140, 260},
-    {150, 254, Colour::red, 150, 254},   {180, 265, Colour::green, 180, 263},
-    {196, 250, Colour::red, 196, 250},   {210, 256, Colour::green, 210, 256},
-    {410, 258, Colour::green, 410, 258}, {430, 260, Colour::green, 430, 260},
-    {460, 270, Colour::green, 460, 270}, {480, 274, Colour::green, 480, 274},
-    {470, 252, Colour::green, 470, 252}, {260, 270, Colour::green, 260, 270},
-    {250, 248, Colour::green, 250, 248}, {200, 240, Colour::green, 200, 240},
-    {180, 245, Colour::green, 180, 245}, {160, 250, Colour::green, 160, 250},
-    {370, 248, Colour::green, 370, 248}, {390, 240, Colour::green, 390, 240},
+    {490, 270, red},   {460, 280, red},   {440, 275, red},   {420, 273, red},   {370, 265, red},
+    {280, 270, red},   {138, 250, red},   {220, 260, red},   {210, 265, red},   {180, 255, red},
+    {270, 258, red},   {250, 265, green}, {399, 255, red},   {390, 268, green}, {430, 260, red},
+    {420, 266, green}, {448, 265, red},   {476, 250, red},   {480, 268, red},   {140, 260, green},
+    {150, 254, red},   {180, 265, green}, {196, 250, red},   {210, 256, green}, {410, 258, green},
+    {430, 260, green}, {460, 270, green}, {480, 274, green}, {470, 252, green}, {260, 270, green},
+    {250, 248, green}, {200, 240, green}, {180, 245, green}, {160, 250, green}, {370, 248, green},
+    {390, 240, green},
 }};
 
 // The stones scattered over the lower part of the panel around a miniature board of 6 x 6 holes.
 void drawDecoration() {
     for (const SmallStone& stone : smallStones) {
-        const bool isGreen = stone.colour == Colour::green;
-        const int rim = isGreen ? lightGreen : lightRed;
-        drawCircle(stone.x, stone.y, 5, rim);
-        floodFill(stone.fillX, stone.fillY, isGreen ? green : red, rim);
+        drawDisc(stone.x, stone.y, 5, stone.colour, stone.colour == green ? lightGreen : lightRed);
     }
     fillBox(290, 240, 354, 286, darkGrey);
     drawBox(290, 240, 354, 286, white);
     for (int y = 245; y <= 280; y += 7) {
         for (int x = 297; x <= 347; x += 10) {
-            drawCircle(x, y, 4, blue);
-            floodFill(x, y, textBackground, blue);
+            drawDisc(x, y, 4, textBackground, blue);
         }
     }
 }
@@ -99,10 +83,8 @@ void showInstructionsPage() {
     drawBox(101, 51, 547, 299, darkGrey);
     // A red stone centred on the panel's top-left corner, filled over the frame lines into the
     // surround, and a green one over its lower right.
-    drawCircle(100, 50, 20, lightRed);
-    floodFill(110, 60, red, lightRed);
-    drawCircle(110, 60, 20, lightGreen);
-    floodFill(120, 60, green, lightGreen);
+    drawDisc(100, 50, 20, red, lightRed);
+    drawDisc(110, 60, 20, green, lightGreen);
     setColour(white);
     printAt(5, 20, "A N L E I T U N G"_cp437);
     setColour(darkGrey);

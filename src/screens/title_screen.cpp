@@ -7,6 +7,7 @@
 #include "platform/cp437.h"
 #include "platform/key_codes.h"
 #include "platform/services.h"
+#include "screens/disc.h"
 #include "screens/instruction_pages.h"
 
 namespace kolumbra {
@@ -73,10 +74,8 @@ void buildTitleScreen() {
     printLine("K O L U M B R A"_cp437);
     drawBox(81, 101, 560, 220, darkGrey);
     drawBox(80, 100, 561, 221, white);
-    drawCircle(85, 105, 20, lightRed);
-    floodFill(85, 105, red, lightRed);
-    drawCircle(95, 115, 20, lightGreen);
-    floodFill(95, 115, green, lightGreen);
+    drawDisc(85, 105, 20, red, lightRed);
+    drawDisc(95, 115, 20, green, lightGreen);
     setColour(darkGrey);
     moveCursor(13, 16);
     printLine("Anleitung          Programm-Info            Start"_cp437);

@@ -69,6 +69,20 @@ std::size_t offset(int x, int y) {
     return static_cast<std::size_t>(y * pageWidth + x);
 }
 
+// Draws a character's 8 x 14 cell with its top left at (left, top): `put(offset, set)` for
+// each pixel, set where the glyph has a dot.
+template <typename Put>
+void drawCell(std::uint8_t character, int left, int top, Put&& put) {
+    const Glyph& glyph = cp437Font[character];
+    for (int row = 0; row < cellHeight; ++row) {
+        const unsigned bits = glyph[static_cast<std::size_t>(row)];
+        for (int column = 0; column < cellWidth; ++column) {
+            put(offset(left + column, top + row),
+                (bits & (0x80U >> static_cast<unsigned>(column))) != 0);
+        }
+    }
+}
+
 std::size_t plot(Page& page, int x, int y, int colour) {
     if (!onPage(x, y)) {
         return 0;
@@ -189,18 +203,10 @@ void Ega::putCharacter(std::uint8_t character) {
         return;
     }
     // The whole cell is redrawn: what is not glyph becomes attribute 0.
-    const Glyph& glyph = cp437Font[character];
-    const int top = (cursorRow_ - 1) * cellHeight;
-    const int left = (cursorColumn_ - 1) * cellWidth;
     Page& page = visiblePage();
-    for (int row = 0; row < cellHeight; ++row) {
-        const unsigned bits = glyph[static_cast<std::size_t>(row)];
-        for (int column = 0; column < cellWidth; ++column) {
-            const bool set = (bits & (0x80U >> static_cast<unsigned>(column))) != 0;
-            page[offset(left + column, top + row)] =
-                static_cast<std::uint8_t>(set ? foreground_ : 0);
-        }
-    }
+    const auto foreground = static_cast<std::uint8_t>(foreground_);
+    drawCell(character, (cursorColumn_ - 1) * cellWidth, (cursorRow_ - 1) * cellHeight,
+             [&](std::size_t at, bool set) { page[at] = set ? foreground : 0; });
 }
 
 void Ega::advanceCursor() {
@@ -528,18 +534,13 @@ void Ega::renderText(Frame& frame, bool blinkOn) const {
     for (int row = 0; row < textRows; ++row) {
         for (int column = 0; column < textColumns; ++column) {
             const TextCell& cell = cells_[static_cast<std::size_t>(row * textColumns + column)];
-            const Glyph& glyph = cp437Font[cell.character];
             const std::uint32_t foreground = egaColourToRgb(palette_[cell.foreground]);
             const std::uint32_t background = egaColourToRgb(palette_[cell.background]);
             const bool showGlyph = !cell.blink || blinkOn;
-            for (int y = 0; y < cellHeight; ++y) {
-                const unsigned bits = showGlyph ? glyph[static_cast<std::size_t>(y)] : 0U;
-                for (int x = 0; x < cellWidth; ++x) {
-                    const bool set = (bits & (0x80U >> static_cast<unsigned>(x))) != 0;
-                    frame.rgb[offset(column * cellWidth + x, row * cellHeight + y)] =
-                        set ? foreground : background;
-                }
-            }
+            drawCell(cell.character, column * cellWidth, row * cellHeight,
+                     [&](std::size_t at, bool set) {
+                         frame.rgb[at] = set && showGlyph ? foreground : background;
+                     });
         }
     }
 }

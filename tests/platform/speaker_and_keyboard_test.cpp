@@ -61,19 +61,13 @@ TEST(Speaker, BadArgumentsFailAndPlayNothing) {
 
 TEST(Keyboard, GivesBiosCodes) {
     testing::ScriptedMachine pc("Up Down Left Right F1 F10 Enter Esc Space H j 4");
-    const auto next = [] {
-        std::string key;
-        while ((key = readKey()).empty()) {
-        }
-        return key;
-    };
     const std::string expected[] = {{'\0', 72}, {'\0', 80}, {'\0', 75}, {'\0', 77},
                                     {'\0', 59}, {'\0', 68}, "\r",       "\x1B",
                                     " ",        "H",        "j",        "4"};
     for (const std::string& key : expected) {
-        EXPECT_EQ(next(), key);
+        EXPECT_EQ(waitForKey(), key);
     }
-    EXPECT_THROW(next(), ScriptEnded) << "the script is used up";
+    EXPECT_THROW(waitForKey(), ScriptEnded) << "the script is used up";
     EXPECT_EQ(keyCode(expected[0]), 72);
     EXPECT_EQ(keyCode("H"), 72) << "the capital H acts like cursor up";
     EXPECT_EQ(keyCode(""), 0);
@@ -206,7 +200,7 @@ TEST(Presentation, FramesOnlyWhenThePictureChangedAndAtMostOncePerRefresh) {
     const int drawn = pc.host.framesPresented();
     EXPECT_GT(drawn, drawing_s * 60 * 0.9) << "the drawing is seen as it happens";
     EXPECT_LE(drawn, drawing_s * 60 + 1) << "but never more often than the display refreshes";
-    EXPECT_THROW(while (readKey().empty()){}, ScriptEnded);
+    EXPECT_THROW(waitForKey(), ScriptEnded);
     EXPECT_LE(pc.host.framesPresented(), drawn + 1) << "an unchanged picture is not presented";
 }
 

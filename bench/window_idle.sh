@@ -2,14 +2,15 @@
 # What the window costs while the game waits for a key, and how soon it shows its first picture.
 # Runs kolumbra under a virtual X server with an audio device (SDL's dummy driver stands in for
 # one) and without one, five times each: lets the logo screen pass, then measures for 10 s at
-# the title screen, which waits for ever. Prints the medians, and for comparison those of a bare
-# SDL2 window of the same size that shows one picture: the floor this machine sets.
+# the title screen, which waits for ever, and in the options menu, whose pointer blinks. Prints
+# the medians, and for comparison those of a bare SDL2 window of the same size that shows one
+# picture: the floor this machine sets.
 #
 #   bench/window_idle.sh path/to/kolumbra
 #
-# Needs Xvfb, and beside the binary the probe that reports the first frames from inside the
-# process and the bare window (targets kolumbra_frame_probe and kolumbra_bare_window, built with
-# the rest). Builds nothing; ends everything it started.
+# Needs Xvfb and xdotool, and beside the binary the probe that reports the first frames from
+# inside the process and the bare window (targets kolumbra_frame_probe and kolumbra_bare_window,
+# built with the rest). Builds nothing; ends everything it started.
 set -euo pipefail
 
 if [[ $# -ne 1 || ! -x "$1" ]]; then
@@ -26,6 +27,7 @@ if [[ ! -f "$probe" || ! -x "$bare" ]]; then
 fi
 runs=5
 settle_s=5
+key_settle_s=3
 measure_s=10
 
 work=$(mktemp -d)
@@ -55,13 +57,18 @@ probed_ms() {
     sed -n "s/^kolumbra probe: $1 after \([0-9.]*\) ms$/\1/p" "$work/stderr"
 }
 
-# One run of program $1 with SDL_AUDIODRIVER=$2; prints: window drawn (ms), first picture (ms),
-# CPU (% of a core), peak RSS (KiB), most threads seen.
+# One run of program $1 with SDL_AUDIODRIVER=$2, pressing key $3 (if any) once it has settled;
+# prints: window drawn (ms), first picture (ms), CPU (% of a core), peak RSS (KiB), most threads
+# seen.
 one_run() {
     (cd "$work" && SDL_AUDIODRIVER="$2" LD_PRELOAD="$probe" KOLUMBRA_PROBE_START=$EPOCHREALTIME \
         exec "$1" >"$work/stdout" 2>"$work/stderr") &
     game_pid=$!
     sleep "$settle_s"
+    if [[ -n "${3:-}" ]]; then
+        xdotool key --window "$(xdotool search --name '^Kolumbra$' | head -n1)" "$3"
+        sleep "$key_settle_s"
+    fi
     still_running before
     local ns_before threads threads_max=0
     ns_before=$(cpu_ns)
@@ -88,17 +95,20 @@ one_run() {
 
 median() { sort -g | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
 
-echo "kolumbra window at the title screen, medians of $runs runs (Xvfb $virtual_screen)"
+echo "kolumbra window waiting for a key, medians of $runs runs (Xvfb $virtual_screen)"
 printf '%-30s %14s %14s %22s %12s %8s\n' "" "window drawn" "first picture" "idle CPU (% of a core)" \
     "peak RSS" "threads"
 # SDL knows no audio driver "none": the game finds no device.
-programs=("$binary" "$binary" "$bare")
-drivers=(dummy none none)
-names=("kolumbra, audio device (dummy)" "kolumbra, no audio device" "bare SDL2 window")
+# Enter on "Start" opens the options menu, whose pointer blinks.
+programs=("$binary" "$binary" "$binary" "$binary" "$bare")
+drivers=(dummy none dummy none none)
+keys=("" "" Return Return "")
+names=("title, audio device (dummy)" "title, no audio device" "menu, audio device (dummy)"
+    "menu, no audio device" "bare SDL2 window")
 for i in "${!programs[@]}"; do
     : >"$work/results"
     for _ in $(seq "$runs"); do
-        one_run "${programs[$i]}" "${drivers[$i]}" >>"$work/results"
+        one_run "${programs[$i]}" "${drivers[$i]}" "${keys[$i]}" >>"$work/results"
     done
     column() { awk -v c="$1" '{ print $c }' "$work/results" | median; }
     printf '%-30s %11s ms %11s ms %22s %8.1f MiB %8s\n' "${names[$i]}" "$(column 1)" \

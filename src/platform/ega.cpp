@@ -516,23 +516,32 @@ bool Ega::hasBlinkingText() const {
            std::any_of(cells_.begin(), cells_.end(), [](const TextCell& c) { return c.blink; });
 }
 
-void Ega::render(Frame& frame, bool blinkOn) const {
+void Ega::render(Frame& frame, bool blinkOn, const FrameArea& area) const {
     frame.rgb.resize(static_cast<std::size_t>(pageWidth * pageHeight));
+    if (area.empty()) {
+        return;
+    }
     if (mode_ == ScreenMode::text) {
-        renderText(frame, blinkOn);
+        renderText(frame, blinkOn, area);
         return;
     }
     std::array<std::uint32_t, attributes> rgbOf{};
     for (std::size_t attribute = 0; attribute < rgbOf.size(); ++attribute) {
         rgbOf[attribute] = egaColourToRgb(palette_[attribute]);
     }
-    std::transform(visiblePage().begin(), visiblePage().end(), frame.rgb.begin(),
-                   [&rgbOf](std::uint8_t attribute) { return rgbOf[attribute]; });
+    const Page& page = visiblePage();
+    for (int y = area.y; y < area.y + area.height; ++y) {
+        const auto first = static_cast<std::ptrdiff_t>(offset(area.x, y));
+        std::transform(page.begin() + first, page.begin() + first + area.width,
+                       frame.rgb.begin() + first,
+                       [&rgbOf](std::uint8_t attribute) { return rgbOf[attribute]; });
+    }
 }
 
-void Ega::renderText(Frame& frame, bool blinkOn) const {
-    for (int row = 0; row < textRows; ++row) {
-        for (int column = 0; column < textColumns; ++column) {
+void Ega::renderText(Frame& frame, bool blinkOn, const FrameArea& area) const {
+    for (int row = area.y / cellHeight; row <= (area.y + area.height - 1) / cellHeight; ++row) {
+        for (int column = area.x / cellWidth; column <= (area.x + area.width - 1) / cellWidth;
+             ++column) {
             const TextCell& cell = cells_[static_cast<std::size_t>(row * textColumns + column)];
             const std::uint32_t foreground = egaColourToRgb(palette_[cell.foreground]);
             const std::uint32_t background = egaColourToRgb(palette_[cell.background]);

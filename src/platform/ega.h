@@ -36,6 +36,7 @@ struct TextCell {
     std::uint8_t foreground = 7;  // 0-15
     std::uint8_t background = 0;  // 0-7
     bool blink = false;
+    bool operator==(const TextCell&) const = default;
 };
 
 // 0x00RRGGBB of an EGA colour 0-63 (two bits for each of red, green and blue).
@@ -86,8 +87,9 @@ class Ega {
     bool hasBlinkingText() const;
 
     // The visible picture: page 0 through the palette, or the text cells; blinking characters
-    // are shown when blinkOn is true.
-    void render(Frame& frame, bool blinkOn) const;
+    // are shown when blinkOn is true. Renders at least `area` (text mode: the cells it touches)
+    // and leaves the rest of the frame as it was.
+    void render(Frame& frame, bool blinkOn, const FrameArea& area = Frame::whole) const;
 
   private:
     Page& visiblePage() { return (*pages_)[0]; }
@@ -97,7 +99,7 @@ class Ega {
     void advanceCursor();
     void nextRow();
     void scrollUp();
-    void renderText(Frame& frame, bool blinkOn) const;
+    void renderText(Frame& frame, bool blinkOn, const FrameArea& area) const;
 
     ScreenMode mode_ = ScreenMode::text;
     std::unique_ptr<std::array<Page, 2>> pages_;

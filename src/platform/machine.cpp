@@ -92,7 +92,7 @@ void Machine::presentIfDue() {
         return;
     }
     if (host_.showsPictures()) {
-        ega_.render(frame_, blinkOnShown_);
+        renderer_.render(ega_, blinkOnShown_, frame_);
     }
     host_.present(frame_);
     pictureChanged_ = false;

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "platform/ega.h"
+#include "platform/frame_renderer.h"
 #include "platform/host.h"
 #include "platform/idle_rule.h"
 #include "platform/music.h"
@@ -84,6 +85,7 @@ class Machine {
     double frameInterval_s_;
     Ega ega_;
     Frame frame_;
+    FrameRenderer renderer_;
     bool pictureChanged_ = true;
     bool blinkOnShown_ = true;
     double lastPresent_s_ = -1e9;

@@ -67,5 +67,35 @@ TEST(RetainedFrame, TellsWhereTheNewFrameDiffers) {
     EXPECT_EQ(retained.store(fewer), PixelRect{});
 }
 
+// A frame that says where it changed is looked at only there, and kept as a whole frame would be:
+// with new colours, and with more colours than the palette holds.
+TEST(RetainedFrame, StoresAChangedAreaAsAWholeFrameWouldBeStored) {
+    RetainedFrame retained;
+    Frame frame = pattern(16);
+    retained.store(frame);
+    constexpr FrameArea area{100, 50, 40, 30};
+    frame.changed = area;
+    const auto paint = [&](int x, int y, std::uint32_t colour) {
+        frame.rgb[static_cast<std::size_t>(y) * Frame::width + x] = colour;
+    };
+    paint(105, 60, 0xFFFFFF);  // a colour the frame did not have
+    paint(120, 70, frame.rgb[0]);
+    const PixelRect changed = retained.store(frame);
+    EXPECT_EQ(retained.frame().rgb, frame.rgb);
+    EXPECT_GE(changed.x, area.x);
+    EXPECT_LE(changed.x + changed.width, area.x + area.width);
+    EXPECT_EQ(changed.y, 60);
+    EXPECT_EQ(changed.height, 11);
+
+    int colour = 0;
+    for (int y = area.y; y < area.y + area.height; ++y) {
+        for (int x = area.x; x < area.x + area.width; ++x) {
+            paint(x, y, 0x010000U * static_cast<std::uint32_t>(++colour % 300));
+        }
+    }
+    EXPECT_GT(retained.store(frame).width, 0);
+    EXPECT_EQ(retained.frame().rgb, frame.rgb) << "more colours than the palette holds";
+}
+
 }  // namespace
 }  // namespace kolumbra

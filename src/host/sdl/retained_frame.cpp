@@ -8,19 +8,79 @@ namespace {
 
 constexpr std::size_t framePixels = static_cast<std::size_t>(Frame::width) * Frame::height;
 
+// The box around the changed pixels, grown row by row.
+struct Bounds {
+    int top = Frame::height;
+    int bottom = -1;
+    int left = Frame::width;
+    int right = -1;
+
+    // rowRight < 0: nothing changed in the row.
+    void addRow(int y, int rowLeft, int rowRight) {
+        if (rowRight >= 0) {
+            top = std::min(top, y);
+            bottom = y;
+            left = std::min(left, rowLeft);
+            right = std::max(right, rowRight);
+        }
+    }
+    PixelRect rect() const {
+        return bottom < 0 ? PixelRect{} : PixelRect{left, top, right - left + 1, bottom - top + 1};
+    }
+};
+
 }  // namespace
 
 RetainedFrame::RetainedFrame() : indices_(framePixels, 0) {}
 
 PixelRect RetainedFrame::store(const Frame& frame) {
+    const FrameArea& area = frame.changed;
+    if (area == Frame::whole) {
+        return storeWhole(frame);
+    }
+    Bounds changed;
+    for (int y = area.y; y < area.y + area.height; ++y) {
+        int rowLeft = Frame::width;
+        int rowRight = -1;
+        for (int x = area.x; x < area.x + area.width; ++x) {
+            const std::size_t i = static_cast<std::size_t>(y) * Frame::width + x;
+            const std::uint32_t colour = frame.rgb[i];
+            if (!fullColour_.empty()) {
+                if (colour != fullColour_[i]) {
+                    fullColour_[i] = colour;
+                    rowLeft = std::min(rowLeft, x);
+                    rowRight = x;
+                }
+                continue;
+            }
+            if (colour == palette_[indices_[i]]) {
+                continue;
+            }
+            const auto used = palette_.begin() + static_cast<std::ptrdiff_t>(colours_);
+            const auto found = std::find(palette_.begin(), used, colour);
+            if (found == used) {
+                if (colours_ == palette_.size()) {
+                    // A palette of the colours in use now; part of the frame is stored already.
+                    storeWhole(frame);
+                    return {0, 0, Frame::width, Frame::height};
+                }
+                palette_[colours_++] = colour;
+            }
+            indices_[i] = static_cast<std::uint8_t>(found - palette_.begin());
+            rowLeft = std::min(rowLeft, x);
+            rowRight = x;
+        }
+        changed.addRow(y, rowLeft, rowRight);
+    }
+    return changed.rect();
+}
+
+PixelRect RetainedFrame::storeWhole(const Frame& frame) {
     constexpr PixelRect whole{0, 0, Frame::width, Frame::height};
     const std::array<std::uint32_t, 256> oldPalette = palette_;
     const bool wasFullColour = !fullColour_.empty();
     indices_.resize(framePixels);
-    int top = Frame::height;
-    int bottom = -1;
-    int left = Frame::width;
-    int right = -1;
+    Bounds changed;
     std::size_t colours = 0;
     std::size_t last = 0;
     for (int y = 0; y < Frame::height; ++y) {
@@ -50,18 +110,11 @@ PixelRect RetainedFrame::store(const Frame& frame) {
             }
             indices_[i] = static_cast<std::uint8_t>(last);
         }
-        if (rowRight >= 0) {
-            top = std::min(top, y);
-            bottom = y;
-            left = std::min(left, rowLeft);
-            right = std::max(right, rowRight);
-        }
+        changed.addRow(y, rowLeft, rowRight);
     }
+    colours_ = colours;
     fullColour_ = std::vector<std::uint32_t>();
-    if (bottom < 0) {
-        return {};
-    }
-    return {left, top, right - left + 1, bottom - top + 1};
+    return changed.rect();
 }
 
 Frame RetainedFrame::frame() const {

@@ -16,14 +16,19 @@ class RetainedFrame {
   public:
     RetainedFrame();  // black
 
-    // Keeps the frame; returns the rectangle of the pixels that changed (empty when none).
+    // Keeps the frame, looking only inside its changed area; returns the rectangle of the pixels
+    // that changed (empty when none).
     PixelRect store(const Frame& frame);
     Frame frame() const;
     void scaleTo(const ImageView& destination, PixelRect target) const;
 
   private:
+    // Builds the palette anew from the colours of the whole frame.
+    PixelRect storeWhole(const Frame& frame);
+
     std::vector<std::uint8_t> indices_;
     std::array<std::uint32_t, 256> palette_{};
+    std::size_t colours_ = 1;  // palette entries in use (black, before the first frame)
     std::vector<std::uint32_t> fullColour_;  // instead of the indices, for many colours
 };
 

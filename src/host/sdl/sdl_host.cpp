@@ -184,8 +184,18 @@ void SdlHost::waitUntil(double time_s, Wake wake) {
     // A year is as good as for ever, and keeps the clock arithmetic in range.
     constexpr double longest_s = 365.0 * 24 * 3600;
     const auto deadline = at(std::min(time_s, now() + longest_s));
+    bool timedOut = false;
     for (;;) {
-        pumpEvents();
+        // SDL's wait looks at the events before it times out, and the program's polls look once
+        // a millisecond: so a wake-up of an idle loop costs one look at the display connection.
+        if (timedOut) {
+            lastPump_ = std::chrono::steady_clock::now();
+        }
+        if (std::chrono::steady_clock::now() - lastPump_ >= keyPollInterval) {
+            pumpEvents();
+        } else {
+            settleEvents();
+        }
         if (wake == Wake::onInput && !keys_.empty()) {
             return;
         }
@@ -213,8 +223,9 @@ void SdlHost::waitUntil(double time_s, Wake wake) {
             return;
         }
         SDL_Event event;
-        if (SDL_WaitEventTimeout(&event,
-                                 static_cast<int>(std::min<long long>(whole_ms, 1000000))) == 1) {
+        timedOut = SDL_WaitEventTimeout(
+                       &event, static_cast<int>(std::min<long long>(whole_ms, 1000000))) == 0;
+        if (!timedOut) {
             handle(event);
         }
     }
@@ -257,6 +268,13 @@ void SdlHost::pumpEvents() {
     SDL_Event event;
     while (SDL_PollEvent(&event) == 1) {
         handle(event);
+    }
+    settleEvents();
+}
+
+void SdlHost::settleEvents() {
+    if (closed_) {
+        throw WindowClosed{};
     }
     flushKeypadKey();
     canvas_->redrawIfDue();

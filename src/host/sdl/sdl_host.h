@@ -54,6 +54,8 @@ class SdlHost final : public Host {
     std::chrono::steady_clock::time_point at(double time_s) const;  // on the host clock
     void openAudioOnce();
     void pumpEvents();
+    // After the events handled: the keypad key no text followed, a redraw that is due.
+    void settleEvents();
     void handle(const SDL_Event& event);
     void flushKeypadKey();
     void toggleFullScreen();

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "platform/ega.h"
+#include "platform/host.h"
+
+namespace kolumbra {
+
+// Keeps a frame up to date with the display adapter: renders again only what changed since it
+// last rendered (found by comparing with what it rendered then) and marks that part as the
+// frame's changed area, so that a blinking menu pointer costs a few cells, not a whole picture.
+class FrameRenderer {
+  public:
+    // `frame` is the one this renderer filled last time, or a new one.
+    void render(const Ega& ega, bool blinkOn, Frame& frame);
+
+  private:
+    FrameArea changedPixels(const Ega& ega) const;
+    FrameArea changedCells(const Ega& ega, bool blinkOn) const;
+
+    bool rendered_ = false;
+    ScreenMode mode_ = ScreenMode::text;
+    std::array<std::uint8_t, 16> palette_{};
+    bool blinkOn_ = true;
+    std::vector<std::uint8_t> page_;  // graphics: page 0 as last rendered
+    std::vector<TextCell> cells_;     // text: the cells as last rendered
+};
+
+}  // namespace kolumbra

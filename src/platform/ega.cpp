@@ -516,7 +516,7 @@ bool Ega::hasBlinkingText() const {
            std::any_of(cells_.begin(), cells_.end(), [](const TextCell& c) { return c.blink; });
 }
 
-void Ega::render(Frame& frame, bool blinkOn, const FrameArea& area) const {
+void Ega::render(Frame& frame, bool blinkOn, const PixelRect& area) const {
     frame.rgb.resize(static_cast<std::size_t>(pageWidth * pageHeight));
     if (area.empty()) {
         return;
@@ -538,7 +538,7 @@ void Ega::render(Frame& frame, bool blinkOn, const FrameArea& area) const {
     }
 }
 
-void Ega::renderText(Frame& frame, bool blinkOn, const FrameArea& area) const {
+void Ega::renderText(Frame& frame, bool blinkOn, const PixelRect& area) const {
     for (int row = area.y / cellHeight; row <= (area.y + area.height - 1) / cellHeight; ++row) {
         for (int column = area.x / cellWidth; column <= (area.x + area.width - 1) / cellWidth;
              ++column) {

@@ -89,7 +89,7 @@ class Ega {
     // The visible picture: page 0 through the palette, or the text cells; blinking characters
     // are shown when blinkOn is true. Renders at least `area` (text mode: the cells it touches)
     // and leaves the rest of the frame as it was.
-    void render(Frame& frame, bool blinkOn, const FrameArea& area = Frame::whole) const;
+    void render(Frame& frame, bool blinkOn, const PixelRect& area = Frame::whole) const;
 
   private:
     Page& visiblePage() { return (*pages_)[0]; }
@@ -99,7 +99,7 @@ class Ega {
     void advanceCursor();
     void nextRow();
     void scrollUp();
-    void renderText(Frame& frame, bool blinkOn, const FrameArea& area) const;
+    void renderText(Frame& frame, bool blinkOn, const PixelRect& area) const;
 
     ScreenMode mode_ = ScreenMode::text;
     std::unique_ptr<std::array<Page, 2>> pages_;

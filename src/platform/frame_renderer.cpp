@@ -5,35 +5,9 @@
 
 namespace kolumbra {
 
-namespace {
-
-// Grows a box row by row: the rows and the columns from `left` to `right` (inclusive).
-struct Bounds {
-    int top = -1;
-    int bottom = -1;
-    int left = 0;
-    int right = 0;
-
-    void add(int y1, int y2, int x1, int x2) {
-        if (top < 0) {
-            top = y1;
-            left = x1;
-            right = x2;
-        }
-        bottom = y2;
-        left = std::min(left, x1);
-        right = std::max(right, x2);
-    }
-    FrameArea area() const {
-        return top < 0 ? FrameArea{} : FrameArea{left, top, right - left + 1, bottom - top + 1};
-    }
-};
-
-}  // namespace
-
 void FrameRenderer::render(const Ega& ega, bool blinkOn, Frame& frame) {
     const bool comparable = rendered_ && ega.screenMode() == mode_ && ega.palette() == palette_;
-    FrameArea changed = Frame::whole;
+    PixelRect changed = Frame::whole;
     if (comparable) {
         changed = mode_ == ScreenMode::text ? changedCells(ega, blinkOn) : changedPixels(ega);
     }
@@ -64,9 +38,9 @@ void FrameRenderer::render(const Ega& ega, bool blinkOn, Frame& frame) {
     }
 }
 
-FrameArea FrameRenderer::changedPixels(const Ega& ega) const {
+PixelRect FrameRenderer::changedPixels(const Ega& ega) const {
     const Page& page = ega.page(0);
-    Bounds bounds;
+    ChangedBox box;
     for (int y = 0; y < pageHeight; ++y) {
         const std::uint8_t* now = page.data() + static_cast<std::ptrdiff_t>(y) * pageWidth;
         const std::uint8_t* before = page_.data() + static_cast<std::ptrdiff_t>(y) * pageWidth;
@@ -81,25 +55,25 @@ FrameArea FrameRenderer::changedPixels(const Ega& ega) const {
         while (now[right] == before[right]) {
             --right;
         }
-        bounds.add(y, y, left, right);
+        box.add(y, y, left, right);
     }
-    return bounds.area();
+    return box.area();
 }
 
-FrameArea FrameRenderer::changedCells(const Ega& ega, bool blinkOn) const {
-    Bounds bounds;
+PixelRect FrameRenderer::changedCells(const Ega& ega, bool blinkOn) const {
+    ChangedBox box;
     for (int row = 1; row <= textRows; ++row) {
         for (int column = 1; column <= textColumns; ++column) {
             const TextCell& now = ega.cell(row, column);
             const TextCell& before =
                 cells_[static_cast<std::size_t>((row - 1) * textColumns + column - 1)];
             if (now != before || (now.blink && blinkOn != blinkOn_)) {
-                bounds.add((row - 1) * cellHeight, row * cellHeight - 1, (column - 1) * cellWidth,
-                           column * cellWidth - 1);
+                box.add((row - 1) * cellHeight, row * cellHeight - 1, (column - 1) * cellWidth,
+                        column * cellWidth - 1);
             }
         }
     }
-    return bounds.area();
+    return box.area();
 }
 
 }  // namespace kolumbra

@@ -18,8 +18,8 @@ class FrameRenderer {
     void render(const Ega& ega, bool blinkOn, Frame& frame);
 
   private:
-    FrameArea changedPixels(const Ega& ega) const;
-    FrameArea changedCells(const Ega& ega, bool blinkOn) const;
+    PixelRect changedPixels(const Ega& ega) const;
+    PixelRect changedCells(const Ega& ega, bool blinkOn) const;
 
     bool rendered_ = false;
     ScreenMode mode_ = ScreenMode::text;

@@ -4,6 +4,8 @@
 #include <optional>
 #include <vector>
 
+#include "platform/pixel_rect.h"
+
 namespace kolumbra {
 
 // A key as the outside world delivers it; the platform turns it into BIOS codes.
@@ -36,25 +38,15 @@ struct KeyEvent {
     std::uint8_t character = 0;
 };
 
-// A rectangle of a frame's pixels.
-struct FrameArea {
-    int x = 0;
-    int y = 0;
-    int width = 0;
-    int height = 0;
-    bool empty() const { return width <= 0 || height <= 0; }
-    bool operator==(const FrameArea&) const = default;
-};
-
 // The visible page after the palette: 640 x 350 pixels, 0x00RRGGBB, row by row.
 struct Frame {
     static constexpr int width = 640;
     static constexpr int height = 350;
-    static constexpr FrameArea whole{0, 0, width, height};
+    static constexpr PixelRect whole{0, 0, width, height};
     std::vector<std::uint32_t> rgb = std::vector<std::uint32_t>(width * height);
     // Where the frame may differ from the one presented before it; a host need not look
     // elsewhere.
-    FrameArea changed = whole;
+    PixelRect changed = whole;
 };
 
 // A stretch of the speaker's output on the host clock. A segment replaces whatever was scheduled

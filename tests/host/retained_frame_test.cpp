@@ -73,7 +73,7 @@ TEST(RetainedFrame, StoresAChangedAreaAsAWholeFrameWouldBeStored) {
     RetainedFrame retained;
     Frame frame = pattern(16);
     retained.store(frame);
-    constexpr FrameArea area{100, 50, 40, 30};
+    constexpr PixelRect area{100, 50, 40, 30};
     frame.changed = area;
     const auto paint = [&](int x, int y, std::uint32_t colour) {
         frame.rgb[static_cast<std::size_t>(y) * Frame::width + x] = colour;

@@ -9,7 +9,7 @@
 
 namespace kolumbra {
 
-void PrintTo(const FrameArea& area, std::ostream* out) {
+void PrintTo(const PixelRect& area, std::ostream* out) {
     *out << area.width << "x" << area.height << " at " << area.x << "," << area.y;
 }
 
@@ -19,15 +19,15 @@ TEST(FrameRenderer, RendersAndMarksOnlyWhatChanged) {
     Ega ega;
     FrameRenderer renderer;
     Frame frame;
-    constexpr FrameArea nothing{};
+    constexpr PixelRect nothing{};
     const auto cellAt = [](int row, int column) {
-        return FrameArea{(column - 1) * cellWidth, (row - 1) * cellHeight, cellWidth, cellHeight};
+        return PixelRect{(column - 1) * cellWidth, (row - 1) * cellHeight, cellWidth, cellHeight};
     };
     struct Step {
         const char* change;
         std::function<void()> apply;
         bool blinkOn;
-        FrameArea changed;
+        PixelRect changed;
     };
     const Step steps[] = {
         {"the first frame", [&] { ega.setScreenMode(ScreenMode::graphics); }, true, Frame::whole},

@@ -8,37 +8,16 @@ namespace {
 
 constexpr std::size_t framePixels = static_cast<std::size_t>(Frame::width) * Frame::height;
 
-// The box around the changed pixels, grown row by row.
-struct Bounds {
-    int top = Frame::height;
-    int bottom = -1;
-    int left = Frame::width;
-    int right = -1;
-
-    // rowRight < 0: nothing changed in the row.
-    void addRow(int y, int rowLeft, int rowRight) {
-        if (rowRight >= 0) {
-            top = std::min(top, y);
-            bottom = y;
-            left = std::min(left, rowLeft);
-            right = std::max(right, rowRight);
-        }
-    }
-    PixelRect rect() const {
-        return bottom < 0 ? PixelRect{} : PixelRect{left, top, right - left + 1, bottom - top + 1};
-    }
-};
-
 }  // namespace
 
 RetainedFrame::RetainedFrame() : indices_(framePixels, 0) {}
 
 PixelRect RetainedFrame::store(const Frame& frame) {
-    const FrameArea& area = frame.changed;
+    const PixelRect& area = frame.changed;
     if (area == Frame::whole) {
         return storeWhole(frame);
     }
-    Bounds changed;
+    ChangedBox changed;
     for (int y = area.y; y < area.y + area.height; ++y) {
         int rowLeft = Frame::width;
         int rowRight = -1;
@@ -70,9 +49,11 @@ PixelRect RetainedFrame::store(const Frame& frame) {
             rowLeft = std::min(rowLeft, x);
             rowRight = x;
         }
-        changed.addRow(y, rowLeft, rowRight);
+        if (rowRight >= 0) {
+            changed.add(y, y, rowLeft, rowRight);
+        }
     }
-    return changed.rect();
+    return changed.area();
 }
 
 PixelRect RetainedFrame::storeWhole(const Frame& frame) {
@@ -80,7 +61,7 @@ PixelRect RetainedFrame::storeWhole(const Frame& frame) {
     const std::array<std::uint32_t, 256> oldPalette = palette_;
     const bool wasFullColour = !fullColour_.empty();
     indices_.resize(framePixels);
-    Bounds changed;
+    ChangedBox changed;
     std::size_t colours = 0;
     std::size_t last = 0;
     for (int y = 0; y < Frame::height; ++y) {
@@ -110,11 +91,13 @@ PixelRect RetainedFrame::storeWhole(const Frame& frame) {
             }
             indices_[i] = static_cast<std::uint8_t>(last);
         }
-        changed.addRow(y, rowLeft, rowRight);
+        if (rowRight >= 0) {
+            changed.add(y, y, rowLeft, rowRight);
+        }
     }
     colours_ = colours;
     fullColour_ = std::vector<std::uint32_t>();
-    return changed.rect();
+    return changed.area();
 }
 
 Frame RetainedFrame::frame() const {

@@ -2,15 +2,9 @@
 
 #include <cstdint>
 
-namespace kolumbra {
+#include "platform/pixel_rect.h"
 
-struct PixelRect {
-    int x = 0;
-    int y = 0;
-    int width = 0;
-    int height = 0;
-    bool operator==(const PixelRect&) const = default;
-};
+namespace kolumbra {
 
 // A block of 0x00RRGGBB pixels; pitch_px is the distance between the starts of two rows.
 struct ConstImageView {

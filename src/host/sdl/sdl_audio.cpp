@@ -20,6 +20,8 @@ constexpr int requestedBuffer_samples = 512;
 constexpr double maxDrift_s = 0.05;
 // The synthesizer's edges reach a sample to either side; a little more is safe.
 constexpr double reach_s = 2.0 / AudioOutput::sampleRate_hz;
+// How soon to look again whether a late audio thread has rendered the last tone.
+constexpr double recheck_s = 0.005;
 
 }  // namespace
 
@@ -82,11 +84,18 @@ std::optional<double> AudioOutput::pauseWhenPlayed(double now_s) {
     if (paused_) {
         return std::nullopt;
     }
-    if (now_s >= playedBy_s_) {
+    // A late audio thread on a busy machine may not have rendered the tone's end by the time it
+    // is due: the device is held only once it has, so that no tone loses its tail.
+    bool rendered = false;
+    {
+        const std::lock_guard lock(mutex_);
+        rendered = renderedTo_s_ >= lastToneEnd_s_ + reach_s;
+    }
+    if (now_s >= playedBy_s_ && rendered) {
         pause();
         return std::nullopt;
     }
-    return playedBy_s_;
+    return std::max(playedBy_s_, now_s + recheck_s);
 }
 
 double AudioOutput::hostNow_s() const {
@@ -107,7 +116,8 @@ void AudioOutput::add(const ToneSegment& segment) {
         synth_.add(segment);
     }
     if (segment.frequency_hz > 0 && segment.duration_s > 0) {
-        playedBy_s_ = std::max(playedBy_s_, segment.start_s + segment.duration_s + playDelay_s_);
+        lastToneEnd_s_ = std::max(lastToneEnd_s_, segment.start_s + segment.duration_s);
+        playedBy_s_ = std::max(playedBy_s_, lastToneEnd_s_ + playDelay_s_);
         if (paused_) {
             resume();
         }
@@ -126,6 +136,7 @@ void AudioOutput::fill(void* self, Uint8* stream, int length_bytes) {
             return output.synth_.silentBetween(from_s - reach_s, to_s + reach_s);
         });
     const double end_s = start_s + static_cast<double>(samples.size()) / sampleRate_hz;
+    output.renderedTo_s_ = end_s;
     // Most of the time the speaker is silent: then there is nothing to render.
     if (output.synth_.silentBetween(start_s - reach_s, end_s + reach_s)) {
         std::fill(samples.begin(), samples.end(), std::int16_t{0});

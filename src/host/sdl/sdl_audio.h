@@ -45,8 +45,10 @@ class AudioOutput {
     std::optional<AudioClock> clock_;
     SDL_AudioDeviceID device_ = 0;
     bool paused_ = false;
-    double playDelay_s_ = 0;  // from a tone's end on the host clock until the device has it
-    double playedBy_s_ = 0;   // host time by which the device has played every tone added
+    double playDelay_s_ = 0;    // from a tone's end on the host clock until the device has it
+    double playedBy_s_ = 0;     // host time by which the device has played every tone added
+    double lastToneEnd_s_ = 0;  // on the host clock
+    double renderedTo_s_ = 0;   // how far the stream has been rendered, on the host clock
 };
 
 }  // namespace kolumbra

@@ -1,7 +1,5 @@
 // kolumbra: four in a row against the computer, in a window or as a scripted headless run.
 
-#include <chrono>
-#include <ctime>
 #include <deque>
 #include <fstream>
 #include <iostream>
@@ -12,15 +10,14 @@
 #include <vector>
 
 #include "app/options.h"
+#include "app/program.h"
 #include "app/run_report.h"
-#include "core/game_flow.h"
 #include "host/headless/headless_host.h"
 #include "host/png_writer.h"
 #include "host/printable.h"
 #include "host/sdl/sdl_host.h"
 #include "host/speaker_synth.h"
 #include "host/wav_writer.h"
-#include "platform/failure.h"
 #include "platform/machine.h"
 
 namespace kolumbra {
@@ -28,28 +25,6 @@ namespace kolumbra {
 namespace {
 
 constexpr int wavSampleRate_hz = 44100;
-
-// Runs the game until it ends, its window closes or its script is used up.
-void play(Machine& machine) {
-    const MachineInstallation installation(machine);
-    try {
-        runProgram();
-    } catch (const ProgramEnding&) {
-    } catch (const ControlSignal&) {
-        throw std::logic_error("kolumbra: internal error: a control signal escaped the game");
-    }
-}
-
-double localTimeOfDay() {
-    const auto now = std::chrono::system_clock::now();
-    const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
-    std::tm local{};
-    localtime_r(&seconds, &local);
-    const double fraction =
-        std::chrono::duration<double>(now - std::chrono::system_clock::from_time_t(seconds))
-            .count();
-    return local.tm_hour * 3600.0 + local.tm_min * 60.0 + local.tm_sec + fraction;
-}
 
 void writeText(const std::string& path, const std::string& text) {
     std::ofstream out(path, std::ios::binary);
@@ -91,7 +66,7 @@ int runHeadless(const Options& options) {
     HeadlessHost host(std::move(script), options.maxSeconds);
     Machine machine(host, options.startOfDay_s, 1.0 / 60);
     host.setSnapshot([&machine](Frame& frame) { machine.ega().render(frame, true); });
-    play(machine);
+    playUntilEnd(machine);
 
     if (!options.screenshotPath.empty()) {
         Frame frame;
@@ -113,7 +88,7 @@ int runHeadless(const Options& options) {
 int runWindow() {
     SdlHost host;
     Machine machine(host, localTimeOfDay(), host.refreshInterval_s());
-    play(machine);
+    playUntilEnd(machine);
     return 0;
 }
 

@@ -15,22 +15,6 @@ const char* const usage =
 
 namespace {
 
-double parseTimeOfDay(const std::string& text) {
-    int hours = -1;
-    int minutes = -1;
-    int seconds = -1;
-    const bool wellFormed = text.size() == 8 && text[2] == ':' && text[5] == ':' &&
-                            std::from_chars(&text[0], &text[2], hours).ptr == &text[2] &&
-                            std::from_chars(&text[3], &text[5], minutes).ptr == &text[5] &&
-                            std::from_chars(&text[6], &text[8], seconds).ptr == &text[8];
-    if (!wellFormed || hours > 23 || minutes > 59 || seconds > 59 || hours < 0 || minutes < 0 ||
-        seconds < 0) {
-        throw std::invalid_argument("kolumbra: --time needs a time of day HH:MM:SS, not '" +
-                                    printable(text) + "'");
-    }
-    return hours * 3600.0 + minutes * 60.0 + seconds;
-}
-
 double parseSeconds(const std::string& text) {
     double value = 0;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
@@ -43,6 +27,22 @@ double parseSeconds(const std::string& text) {
 }
 
 }  // namespace
+
+double parseTimeOfDay(const std::string& text, std::string_view name) {
+    int hours = -1;
+    int minutes = -1;
+    int seconds = -1;
+    const bool wellFormed = text.size() == 8 && text[2] == ':' && text[5] == ':' &&
+                            std::from_chars(&text[0], &text[2], hours).ptr == &text[2] &&
+                            std::from_chars(&text[3], &text[5], minutes).ptr == &text[5] &&
+                            std::from_chars(&text[6], &text[8], seconds).ptr == &text[8];
+    if (!wellFormed || hours > 23 || minutes > 59 || seconds > 59 || hours < 0 || minutes < 0 ||
+        seconds < 0) {
+        throw std::invalid_argument("kolumbra: " + std::string(name) +
+                                    " needs a time of day HH:MM:SS, not '" + printable(text) + "'");
+    }
+    return hours * 3600.0 + minutes * 60.0 + seconds;
+}
 
 Options parseOptions(const std::vector<std::string>& arguments) {
     Options options;
@@ -62,7 +62,7 @@ Options parseOptions(const std::vector<std::string>& arguments) {
         } else if (argument == "--script") {
             options.scriptPath = value();
         } else if (argument == "--time") {
-            options.startOfDay_s = parseTimeOfDay(value());
+            options.startOfDay_s = parseTimeOfDay(value(), "--time");
             scriptOnly = true;
         } else if (argument == "--screenshot") {
             options.screenshotPath = value();

@@ -1,9 +1,6 @@
 #include "host/sdl/sdl_keys.h"
 
-#include <cstddef>
-
-#include "platform/cp437.h"
-#include "platform/failure.h"
+#include "host/typed_text.h"
 #include "platform/key_codes.h"
 
 namespace kolumbra {
@@ -99,29 +96,10 @@ KeyDown translateKeyDown(const SDL_Keysym& keysym) {
 }
 
 std::vector<KeyEvent> translateText(std::string_view utf8, SDL_Keymod modifiers) {
-    std::vector<KeyEvent> keys;
     if ((modifiers & KMOD_LALT) != 0) {
-        return keys;
+        return {};
     }
-    for (std::size_t at = 0; at < utf8.size();) {
-        // One UTF-8 character: a lead byte and the continuation bytes after it.
-        std::size_t end = at + 1;
-        while (end < utf8.size() && (static_cast<unsigned char>(utf8[end]) & 0xC0U) == 0x80U) {
-            ++end;
-        }
-        const std::string_view one = utf8.substr(at, end - at);
-        at = end;
-        if (static_cast<unsigned char>(one.front()) < 0x20) {
-            continue;  // control characters come from their key, not as text
-        }
-        try {
-            const std::string code = toCp437(one);
-            keys.push_back(character(static_cast<std::uint8_t>(code.front())));
-        } catch (const Failure&) {
-            // A character code page 437 lacks cannot be typed on the original machine either.
-        }
-    }
-    return keys;
+    return typedCharacters(utf8);
 }
 
 }  // namespace kolumbra

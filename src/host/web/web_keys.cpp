@@ -1,0 +1,78 @@
+#include "host/web/web_keys.h"
+
+#include <algorithm>
+#include <charconv>
+
+#include "host/typed_text.h"
+#include "platform/key_codes.h"
+
+namespace kolumbra {
+
+namespace {
+
+struct NamedKey {
+    std::string_view name;
+    KeyEvent key;
+};
+
+constexpr NamedKey namedKeys[] = {
+    {"ArrowUp", {Key::up, 0}},
+    {"ArrowDown", {Key::down, 0}},
+    {"ArrowLeft", {Key::left, 0}},
+    {"ArrowRight", {Key::right, 0}},
+    {"Home", {Key::home, 0}},
+    {"End", {Key::end, 0}},
+    {"PageUp", {Key::pageUp, 0}},
+    {"PageDown", {Key::pageDown, 0}},
+    {"Insert", {Key::insert, 0}},
+    {"Delete", {Key::del, 0}},
+    {"Enter", {Key::character, keyCodes::enter}},
+    {"Escape", {Key::character, keyCodes::escape}},
+    {"Backspace", {Key::character, keyCodes::backspace}},
+    {"Tab", {Key::character, keyCodes::tab}},
+};
+
+// F1 to F10; the browser keeps the others.
+std::optional<KeyEvent> functionKey(std::string_view name) {
+    int number = 0;
+    if (name.size() < 2 || name.front() != 'F' ||
+        std::from_chars(name.data() + 1, name.data() + name.size(), number).ptr !=
+            name.data() + name.size() ||
+        number < 1 || number > 10) {
+        return std::nullopt;
+    }
+    return KeyEvent{static_cast<Key>(static_cast<int>(Key::f1) + number - 1), 0};
+}
+
+bool oneCharacter(std::string_view utf8) {
+    return !utf8.empty() && std::none_of(utf8.begin() + 1, utf8.end(), [](char byte) {
+        return (static_cast<unsigned char>(byte) & 0xC0U) != 0x80U;
+    });
+}
+
+}  // namespace
+
+PageKeyDown translateDomKey(std::string_view key, KeyModifiers modifiers) {
+    if (key == "Enter" && modifiers.alt && !modifiers.ctrl) {
+        return {std::nullopt, PageCommand::toggleFullScreen};
+    }
+    for (const NamedKey& named : namedKeys) {
+        if (named.name == key) {
+            return {named.key};
+        }
+    }
+    if (auto function = functionKey(key)) {
+        return {function};
+    }
+    const bool altGr = modifiers.ctrl && modifiers.alt;
+    if (!oneCharacter(key) || modifiers.meta || (!altGr && (modifiers.alt || modifiers.ctrl))) {
+        return {};
+    }
+    const auto typed = typedCharacters(key);
+    if (typed.empty()) {
+        return {};
+    }
+    return {typed.front()};
+}
+
+}  // namespace kolumbra

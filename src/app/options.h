@@ -2,7 +2,6 @@
 
 #include <optional>
 #include <string>
-#include <string_view>
 #include <vector>
 
 namespace kolumbra {
@@ -22,10 +21,6 @@ struct Options {
 
 // Throws std::invalid_argument with a one-line message naming the bad argument.
 Options parseOptions(const std::vector<std::string>& arguments);
-
-// HH:MM:SS as seconds since midnight. Throws std::invalid_argument with a one-line message that
-// names the setting the text came from.
-double parseTimeOfDay(const std::string& text, std::string_view name);
 
 extern const char* const usage;
 

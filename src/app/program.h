@@ -1,5 +1,8 @@
 #pragma once
 
+#include <string>
+#include <string_view>
+
 #include "platform/machine.h"
 
 namespace kolumbra {
@@ -9,5 +12,9 @@ void playUntilEnd(Machine& machine);
 
 // The local time of day in seconds since midnight, for the clock of a game played live.
 double localTimeOfDay();
+
+// HH:MM:SS as seconds since midnight. Throws std::invalid_argument with a one-line message that
+// names the setting the text came from.
+double parseTimeOfDay(const std::string& text, std::string_view name);
 
 }  // namespace kolumbra

@@ -1,0 +1,41 @@
+// kolumbra in a web page: the game on the browser host. The page's ?time=HH:MM:SS starts the
+// clock at that time of day, as a scripted run's --time does, so that both draw the same
+// random numbers.
+#include <cstdlib>
+#include <exception>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "app/program.h"
+#include "host/web/page.h"
+#include "host/web/web_host.h"
+#include "platform/machine.h"
+
+namespace {
+
+std::optional<std::string> queryParameter(const char* name) {
+    const std::unique_ptr<char, decltype(&std::free)> value(kolumbra_page_query(name), &std::free);
+    if (!value) {
+        return std::nullopt;
+    }
+    return std::string(value.get());
+}
+
+}  // namespace
+
+int main() {
+    using namespace kolumbra;
+    try {
+        const std::optional<std::string> time = queryParameter("time");
+        const double startOfDay_s = time ? parseTimeOfDay(*time, "?time") : localTimeOfDay();
+        WebHost host;
+        Machine machine(host, startOfDay_s, 1.0 / 60);
+        playUntilEnd(machine);
+        kolumbra_page_show_message("The game has ended: reload the page to play again.");
+    } catch (const std::exception& error) {
+        kolumbra_page_show_message(error.what());
+        return 1;
+    }
+    return 0;
+}

@@ -1,0 +1,186 @@
+// The page's side of the browser host (declared in page.h): sleeping, the canvas and the speaker
+// through Web Audio. The page gives Module.canvas and Module.showMessage; while the program
+// waits for a key, Module.awaitingKey is true.
+mergeInto(LibraryManager.library, {
+    $kolumbraPage: {
+        endSleepForKey: null,
+        picture: null,  // the canvas's 2d context
+    },
+
+    kolumbra_page_sleep__deps: ['$kolumbraPage', '$Asyncify'],
+    kolumbra_page_sleep: function (milliseconds, wakeOnKey) {
+        return Asyncify.handleSleep(function (wakeUp) {
+            var done = false;
+            var timer = null;
+            function end() {
+                if (done) return;
+                done = true;
+                clearTimeout(timer);
+                kolumbraPage.endSleepForKey = null;
+                Module['awaitingKey'] = false;
+                wakeUp();
+            }
+            timer = setTimeout(end, milliseconds);
+            if (wakeOnKey) {
+                kolumbraPage.endSleepForKey = end;
+                Module['awaitingKey'] = true;
+            }
+        });
+    },
+
+    kolumbra_page_wake_for_key__deps: ['$kolumbraPage'],
+    kolumbra_page_wake_for_key: function () {
+        var end = kolumbraPage.endSleepForKey;
+        if (end) {
+            kolumbraPage.endSleepForKey = null;
+            Module['awaitingKey'] = false;
+            // The program goes on after the key's event, not inside it.
+            Promise.resolve().then(end);
+        }
+    },
+
+    kolumbra_page_show_picture__deps: ['$kolumbraPage'],
+    kolumbra_page_show_picture: function (pixels, width, height) {
+        if (!kolumbraPage.picture) {
+            kolumbraPage.picture = Module['canvas'].getContext('2d', {alpha: false});
+        }
+        var bytes = new Uint8ClampedArray(HEAPU8.buffer, pixels, width * height * 4);
+        kolumbraPage.picture.putImageData(new ImageData(bytes, width, height), 0, 0);
+    },
+
+    kolumbra_page_toggle_full_screen: function () {
+        var request = document.fullscreenElement ? document.exitFullscreen()
+                                                 : document.documentElement.requestFullscreen();
+        request.catch(function (error) {
+            Module['showMessage']('No full screen: ' + error.message);
+        });
+    },
+
+    kolumbra_page_show_message: function (text) {
+        Module['showMessage'](UTF8ToString(text));
+    },
+
+    kolumbra_page_query: function (name) {
+        var value = new URLSearchParams(location.search).get(UTF8ToString(name));
+        return value === null ? 0 : allocateUTF8(value);
+    },
+
+    // The speaker. The audio context is suspended after two seconds of silence, so that an idle
+    // page costs nothing here, and resumed for the next tone; tones made while it resumes wait
+    // for it.
+    $kolumbraSpeaker: {
+        audio: null,
+        refused: false,
+        suspended: false,
+        sounds: [],      // scheduled or sounding: {samples, start_s, stop_s, node, end_s}
+        waiting: [],     // made while the context resumes
+        offset_s: null,  // audio context time less host time
+        hostFromPerformance_s: 0,
+        restTimer: null,
+
+        schedule: function (sound) {
+            var speaker = kolumbraSpeaker;
+            var audio = speaker.audio;
+            // A sound started now must still lie ahead of what the browser renders.
+            var lead_s = 0.03;
+            // The two clocks part slowly; the sound is put back in place only while nothing
+            // sounds, and only when it is off by more than the jitter of reading the audio clock.
+            // The first sound after a silence is heard whole, even when the context took its time
+            // to resume: the tones after it keep their distance to it.
+            if (speaker.sounds.length === 0) {
+                var now_s = performance.now() / 1000 + speaker.hostFromPerformance_s;
+                var wanted_s = audio.currentTime + lead_s - Math.min(now_s, sound.start_s);
+                if (speaker.offset_s === null || Math.abs(wanted_s - speaker.offset_s) > 0.005) {
+                    speaker.offset_s = wanted_s;
+                }
+            }
+            var duration_s = sound.samples.length / audio.sampleRate;
+            // Come too late, a sound starts part-way in, so that it stays in time with the picture.
+            var late_s = audio.currentTime - (sound.start_s + speaker.offset_s);
+            if (late_s >= Math.min(duration_s, sound.stop_s - sound.start_s)) return;
+            var buffer = audio.createBuffer(1, sound.samples.length, audio.sampleRate);
+            buffer.copyToChannel(sound.samples, 0);
+            var node = audio.createBufferSource();
+            node.buffer = buffer;
+            node.connect(audio.destination);
+            if (late_s > 0) {
+                node.start(0, late_s);
+            } else {
+                node.start(sound.start_s + speaker.offset_s);
+            }
+            if (sound.stop_s < Infinity) node.stop(Math.max(0, sound.stop_s + speaker.offset_s));
+            sound.node = node;
+            sound.end_s = sound.start_s + duration_s;
+            speaker.sounds.push(sound);
+            node.onended = function () {
+                speaker.sounds.splice(speaker.sounds.indexOf(sound), 1);
+                if (speaker.sounds.length === 0 && speaker.waiting.length === 0) {
+                    speaker.restTimer = setTimeout(speaker.rest, 2000);
+                }
+            };
+        },
+
+        rest: function () {
+            kolumbraSpeaker.restTimer = null;
+            kolumbraSpeaker.suspended = true;
+            kolumbraSpeaker.audio.suspend();
+        },
+    },
+
+    kolumbra_page_start_audio__deps: ['$kolumbraSpeaker'],
+    kolumbra_page_start_audio: function () {
+        var speaker = kolumbraSpeaker;
+        if (speaker.audio || speaker.refused) return;
+        var AudioContextType = window.AudioContext || window.webkitAudioContext;
+        if (!AudioContextType) {
+            speaker.refused = true;  // the page has said so
+            return;
+        }
+        try {
+            speaker.audio = new AudioContextType({latencyHint: 'interactive'});
+            speaker.suspended = speaker.audio.state !== 'running';
+            speaker.restTimer = setTimeout(speaker.rest, 2000);
+        } catch (error) {
+            speaker.refused = true;
+            Module['showMessage']('No sound: the browser refused to play audio (' + error.message + ').');
+        }
+    },
+
+    kolumbra_page_audio_sample_rate__deps: ['$kolumbraSpeaker'],
+    kolumbra_page_audio_sample_rate: function () {
+        return kolumbraSpeaker.audio ? kolumbraSpeaker.audio.sampleRate : 0;
+    },
+
+    kolumbra_page_play_sound__deps: ['$kolumbraSpeaker'],
+    kolumbra_page_play_sound: function (now_s, start_s, samples, count) {
+        var speaker = kolumbraSpeaker;
+        speaker.hostFromPerformance_s = now_s - performance.now() / 1000;
+        clearTimeout(speaker.restTimer);
+        speaker.restTimer = null;
+        var sound = {samples: new Float32Array(count), start_s: start_s, stop_s: Infinity};
+        var first = samples >> 1;
+        for (var i = 0; i < count; ++i) sound.samples[i] = HEAP16[first + i] / 32768;
+        if (!speaker.suspended) {
+            speaker.schedule(sound);
+            return;
+        }
+        speaker.waiting.push(sound);
+        if (speaker.waiting.length === 1) {
+            speaker.audio.resume().then(function () {
+                speaker.suspended = false;
+                speaker.waiting.splice(0).forEach(speaker.schedule);
+            });
+        }
+    },
+
+    kolumbra_page_cut_sound__deps: ['$kolumbraSpeaker'],
+    kolumbra_page_cut_sound: function (now_s, at_s) {
+        var speaker = kolumbraSpeaker;
+        speaker.sounds.forEach(function (sound) {
+            if (sound.end_s > at_s) sound.node.stop(Math.max(0, at_s + speaker.offset_s));
+        });
+        speaker.waiting.forEach(function (sound) {
+            sound.stop_s = Math.min(sound.stop_s, at_s);
+        });
+    },
+});

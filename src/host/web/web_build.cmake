@@ -1,0 +1,37 @@
+# The page that plays in a browser, built by Debian's emscripten: kolumbra.js, kolumbra.wasm and
+# index.html in KOLUMBRA_SITE_DIR, a folder any web server can serve. The native build makes the
+# font and drives this build (see KOLUMBRA_WEB in CMakeLists.txt).
+set(KOLUMBRA_FONT_SOURCE "" CACHE FILEPATH "The font source the native build generated")
+set(KOLUMBRA_SITE_DIR "${CMAKE_BINARY_DIR}/site" CACHE PATH "Where the page goes")
+if(NOT EXISTS "${KOLUMBRA_FONT_SOURCE}")
+    message(FATAL_ERROR "The browser build needs the generated font: set KOLUMBRA_FONT_SOURCE")
+endif()
+
+# Exceptions carry the game's control flow (a time-out, the end of the program).
+add_compile_options(-fexceptions "SHELL:-include ${CMAKE_SOURCE_DIR}/src/host/web/older_libcxx.h")
+add_link_options(-fexceptions)
+
+kolumbra_library(kolumbra_platform src/platform/*.cpp)
+target_sources(kolumbra_platform PRIVATE "${KOLUMBRA_FONT_SOURCE}")
+kolumbra_library(kolumbra_game src/core/*.cpp src/opponent/*.cpp src/player/*.cpp src/screens/*.cpp)
+target_link_libraries(kolumbra_game PUBLIC kolumbra_platform)
+kolumbra_library(kolumbra_web_host src/host/speaker_synth.cpp src/host/speaker_timeline.cpp
+                 src/host/printable.cpp src/host/typed_text.cpp src/host/web/*.cpp
+                 src/app/program.cpp)
+target_link_libraries(kolumbra_web_host PUBLIC kolumbra_game)
+
+set(page_library "${CMAKE_SOURCE_DIR}/src/host/web/page_library.js")
+add_executable(kolumbra src/app/web/main.cpp)
+target_link_libraries(kolumbra PRIVATE kolumbra_web_host)
+set_target_properties(kolumbra PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${KOLUMBRA_SITE_DIR}"
+                                          LINK_DEPENDS "${page_library}")
+# The game's loop blocks; ASYNCIFY lets it sleep and give the page back its turn meanwhile.
+target_link_options(kolumbra PRIVATE
+    --js-library "${page_library}"
+    -sASYNCIFY -sASYNCIFY_IMPORTS=["kolumbra_page_sleep"] -sASYNCIFY_STACK_SIZE=65536
+    -sENVIRONMENT=web -sALLOW_MEMORY_GROWTH -sEXPORTED_RUNTIME_METHODS=[]
+    -sEXIT_RUNTIME=0)
+# emcc's JavaScript tools run on Node.js, which does not look in Debian's folder of its modules.
+set_property(TARGET kolumbra PROPERTY RULE_LAUNCH_LINK
+             "${CMAKE_COMMAND} -E env NODE_PATH=/usr/share/nodejs")
+configure_file(src/host/web/index.html "${KOLUMBRA_SITE_DIR}/index.html" COPYONLY)

@@ -1,0 +1,109 @@
+#include "host/web/web_host.h"
+
+#include <emscripten/html5.h>
+
+#include <algorithm>
+#include <cmath>
+#include <span>
+
+#include "host/speaker_synth.h"
+#include "host/web/page.h"
+#include "host/web/web_keys.h"
+
+namespace kolumbra {
+
+namespace {
+
+// Longer sleeps are taken in parts: browsers fire a timer of more than 2^31 ms at once.
+constexpr double longestSleep_s = 3600;
+
+// 0x00RRGGBB as the canvas's bytes R, G, B, A in a little-endian word.
+std::uint32_t canvasPixel(std::uint32_t rgb) {
+    return 0xFF000000U | ((rgb & 0xFFU) << 16U) | (rgb & 0xFF00U) | ((rgb >> 16U) & 0xFFU);
+}
+
+}  // namespace
+
+WebHost::WebHost() : epoch_ms_(emscripten_get_now()), canvasPixels_(Frame::width * Frame::height) {
+    emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_TRUE,
+                                    &WebHost::onKeyDown);
+}
+
+WebHost::~WebHost() {
+    emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_TRUE, nullptr);
+}
+
+double WebHost::now() {
+    return (emscripten_get_now() - epoch_ms_) / 1000;
+}
+
+void WebHost::waitUntil(double time_s, Wake wake) {
+    const bool wakeOnKey = wake == Wake::onInput;
+    for (;;) {
+        if (wakeOnKey && !keys_.empty()) {
+            return;
+        }
+        const double left_s = time_s - now();
+        if (left_s <= 0) {
+            return;
+        }
+        // Timers fire on whole milliseconds, never early: the last fraction is slept whole.
+        kolumbra_page_sleep(std::ceil(std::min(left_s, longestSleep_s) * 1000), wakeOnKey);
+    }
+}
+
+std::optional<KeyEvent> WebHost::nextKey() {
+    if (keys_.empty()) {
+        return std::nullopt;
+    }
+    const KeyEvent key = keys_.front();
+    keys_.pop_front();
+    return key;
+}
+
+void WebHost::present(const Frame& frame) {
+    std::transform(frame.rgb.begin(), frame.rgb.end(), canvasPixels_.begin(), canvasPixel);
+    kolumbra_page_show_picture(canvasPixels_.data(), Frame::width, Frame::height);
+}
+
+void WebHost::sound(const ToneSegment& segment) {
+    const int sampleRate_hz = kolumbra_page_audio_sample_rate();
+    if (sampleRate_hz == 0) {
+        return;  // no audio context (yet)
+    }
+    const double now_s = now();
+    // A segment replaces whatever was scheduled from its start on.
+    kolumbra_page_cut_sound(now_s, segment.start_s);
+    if (segment.frequency_hz <= 0 || segment.duration_s <= 0) {
+        return;
+    }
+    // The tone on its own, with the soft edges that reach a sample to either side; where tones
+    // meet, the browser adds their edges as the window's synthesizer does.
+    const double samplePeriod_s = 1.0 / sampleRate_hz;
+    SpeakerSynth synth(sampleRate_hz);
+    synth.add(segment);
+    toneSamples_.resize(static_cast<std::size_t>(std::ceil(segment.duration_s * sampleRate_hz)) +
+                        2);
+    synth.render(segment.start_s - samplePeriod_s, toneSamples_);
+    kolumbra_page_play_sound(now_s, segment.start_s - samplePeriod_s, toneSamples_.data(),
+                             static_cast<int>(toneSamples_.size()));
+}
+
+int WebHost::onKeyDown(int, const EmscriptenKeyboardEvent* event, void* self) {
+    auto& host = *static_cast<WebHost*>(self);
+    // A key is the gesture that lets the page make sound.
+    kolumbra_page_start_audio();
+    const PageKeyDown press = translateDomKey(
+        event->key,
+        {.alt = event->altKey != 0, .ctrl = event->ctrlKey != 0, .meta = event->metaKey != 0});
+    if (press.key) {
+        host.keys_.push_back(*press.key);
+        kolumbra_page_wake_for_key();
+    }
+    if (press.command == PageCommand::toggleFullScreen && event->repeat == 0) {
+        kolumbra_page_toggle_full_screen();
+    }
+    return press.keptFromBrowser() ? EM_TRUE : EM_FALSE;
+}
+
+}  // namespace kolumbra

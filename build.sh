@@ -2,12 +2,15 @@
 # Sets up, builds and then plays or tests Kolumbra on Debian or Ubuntu.
 #   ./build.sh play [ARGS...]   install what is missing, build, start the game
 #   ./build.sh test [--sanitize] install what is missing, build, run every test
+#   ./build.sh web [PORT]       install what is missing, build the page for the browser into
+#                               build-web/ and serve it on 127.0.0.1 (port 8000 unless given)
 set -euo pipefail
 
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 packages=(build-essential cmake pkg-config libsdl2-dev libpng-dev zlib1g-dev
           console-setup-linux libgtest-dev libgmock-dev libbenchmark-dev)
-test_packages=(xvfb xauth xdotool sox)
+web_packages=(emscripten python3)
+test_packages=(xvfb xauth xdotool sox chromium)
 
 install_missing() {
     local missing=()
@@ -24,11 +27,17 @@ install_missing() {
     "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${missing[@]}"
 }
 
+# build DIR [--target TARGET] [CMAKE_OPTIONS...]
 build() {
     local dir="$1"
     shift
+    local target=()
+    if [ "${1:-}" = "--target" ]; then
+        target=(--target "$2")
+        shift 2
+    fi
     cmake -S "$here" -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
-    cmake --build "$dir" -j "$(nproc)"
+    cmake --build "$dir" -j "$(nproc)" "${target[@]}"
 }
 
 command="${1:-}"
@@ -36,22 +45,30 @@ shift || true
 case "$command" in
     play)
         install_missing "${packages[@]}"
-        build "$here/build"
+        build "$here/build" -DKOLUMBRA_WEB=OFF
         exec "$here/build/kolumbra" "$@"
         ;;
+    web)
+        install_missing "${packages[@]}" "${web_packages[@]}"
+        build "$here/build" --target kolumbra_web -DKOLUMBRA_WEB=ON -DKOLUMBRA_SITE_DIR="$here/build-web"
+        exec python3 "$here/tools/web_server.py" "$here/build-web" "$@"
+        ;;
     test)
-        install_missing "${packages[@]}" "${test_packages[@]}"
         if [ "${1:-}" = "--sanitize" ]; then
-            build "$here/build-sanitize" -DKOLUMBRA_SANITIZE=ON
+            # The page for the browser is WebAssembly, which the sanitizers do not reach: the
+            # first pass has built and tested it.
+            install_missing "${packages[@]}" "${test_packages[@]}"
+            build "$here/build-sanitize" -DKOLUMBRA_SANITIZE=ON -DKOLUMBRA_WEB=OFF
             dir="$here/build-sanitize"
         else
-            build "$here/build"
+            install_missing "${packages[@]}" "${web_packages[@]}" "${test_packages[@]}"
+            build "$here/build" -DKOLUMBRA_WEB=ON -DKOLUMBRA_SITE_DIR="$here/build-web"
             dir="$here/build"
         fi
         ctest --test-dir "$dir" --output-on-failure -j "$(nproc)"
         ;;
     *)
-        echo "usage: ./build.sh play [ARGS...] | ./build.sh test [--sanitize]" >&2
+        echo "usage: ./build.sh play [ARGS...] | ./build.sh test [--sanitize] | ./build.sh web [PORT]" >&2
         exit 2
         ;;
 esac

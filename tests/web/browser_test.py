@@ -10,6 +10,7 @@ start time is malformed.
 
 import argparse
 import base64
+import json
 import sys
 import tempfile
 import time
@@ -196,6 +197,31 @@ def check_missing_web_audio(page, logo_rgb):
         raise Failed(f"without Web Audio the page says {message!r}")
 
 
+def check_keys_kept_from_browser(page, logo_rgb):
+    page.load(f"time={START_TIME}")
+    page.wait_for_picture(logo_rgb, 10, "logo")
+    # Whether the page cancels a keydown: the game's keys would scroll the page, move the focus,
+    # reload it or open the browser's help; the browser's own keys must stay the browser's.
+    presses = {"ArrowDown": {}, "ArrowUp": {}, " ": {}, "Tab": {}, "Backspace": {}, "F1": {},
+               "F5": {}, "PageDown": {}, "j": {}, "Ctrl+Tab": {"ctrlKey": True},
+               "Alt+Enter": {"altKey": True}, "F11": {}, "F12": {}, "Ctrl+r": {"ctrlKey": True}}
+    expected = {name: name not in ("F11", "F12", "Ctrl+r") for name in presses}
+    kept = page.evaluate(f"""(() => {{
+      const kept = {{}};
+      for (const [name, modifiers] of Object.entries({json.dumps(presses)})) {{
+        const key = name.includes('+') ? name.split('+')[1] : name;
+        kept[name] = !window.dispatchEvent(
+            new KeyboardEvent('keydown', {{key, cancelable: true, ...modifiers}}));
+      }}
+      return kept;
+    }})()""")
+    wrong = {name: kept[name] for name in presses if kept[name] != expected[name]}
+    if wrong:
+        raise Failed("keydowns the page should " + ", ".join(
+            f"{'not ' if not expected[name] else ''}keep from the browser: {name}"
+            for name in wrong))
+
+
 def check_malformed_time(page):
     page.load("time=25:61:00")
     page.wait_until(f"{MESSAGE}.length > 0", 10, "a message about ?time")
@@ -258,6 +284,8 @@ def main():
                      lambda: check_missing_webassembly(page)),
                     ("the game plays silently and says so where Web Audio is missing",
                      lambda: check_missing_web_audio(page, shots["logo"])),
+                    ("the page keeps the game's keys from the browser and leaves it its own",
+                     lambda: check_keys_kept_from_browser(page, shots["logo"])),
                     ("a malformed ?time is named on the page", lambda: check_malformed_time(page)),
                     ("a game in the browser shows the scripted run's pictures and sounds its "
                      "tones", lambda: play_game(page, tokens, shots, tones)),

@@ -6,6 +6,7 @@
 #include <stdexcept>
 #include <utility>
 
+#include "host/named_keys.h"
 #include "host/png_writer.h"
 #include "host/printable.h"
 #include "platform/failure.h"
@@ -14,11 +15,6 @@
 namespace kolumbra {
 
 namespace {
-
-struct NamedKey {
-    std::string_view name;
-    KeyEvent key;
-};
 
 constexpr NamedKey namedKeys[] = {
     {"Left", {Key::left, 0}},
@@ -30,16 +26,6 @@ constexpr NamedKey namedKeys[] = {
     {"Space", {Key::character, keyCodes::space}},
     {"Tab", {Key::character, keyCodes::tab}},
     {"Backspace", {Key::character, keyCodes::backspace}},
-    {"F1", {Key::f1, 0}},
-    {"F2", {Key::f2, 0}},
-    {"F3", {Key::f3, 0}},
-    {"F4", {Key::f4, 0}},
-    {"F5", {Key::f5, 0}},
-    {"F6", {Key::f6, 0}},
-    {"F7", {Key::f7, 0}},
-    {"F8", {Key::f8, 0}},
-    {"F9", {Key::f9, 0}},
-    {"F10", {Key::f10, 0}},
 };
 
 ScriptToken readToken(std::string_view word, int line) {
@@ -69,11 +55,10 @@ ScriptToken readToken(std::string_view word, int line) {
         }
         return token;
     }
-    for (const NamedKey& named : namedKeys) {
-        if (named.name == word) {
-            token.key = named.key;
-            return token;
-        }
+    const std::optional<KeyEvent> named = keyNamed(word, namedKeys);
+    if (const auto key = named ? named : keyNamed(word, functionKeys)) {
+        token.key = *key;
+        return token;
     }
     if (word.size() == 1 && word[0] > ' ' && word[0] < 127) {
         token.key = KeyEvent{Key::character, static_cast<std::uint8_t>(word[0])};

@@ -1,19 +1,14 @@
 #include "host/web/web_keys.h"
 
 #include <algorithm>
-#include <charconv>
 
+#include "host/named_keys.h"
 #include "host/typed_text.h"
 #include "platform/key_codes.h"
 
 namespace kolumbra {
 
 namespace {
-
-struct NamedKey {
-    std::string_view name;
-    KeyEvent key;
-};
 
 constexpr NamedKey namedKeys[] = {
     {"ArrowUp", {Key::up, 0}},
@@ -32,18 +27,6 @@ constexpr NamedKey namedKeys[] = {
     {"Tab", {Key::character, keyCodes::tab}},
 };
 
-// F1 to F10; the browser keeps the others.
-std::optional<KeyEvent> functionKey(std::string_view name) {
-    int number = 0;
-    if (name.size() < 2 || name.front() != 'F' ||
-        std::from_chars(name.data() + 1, name.data() + name.size(), number).ptr !=
-            name.data() + name.size() ||
-        number < 1 || number > 10) {
-        return std::nullopt;
-    }
-    return KeyEvent{static_cast<Key>(static_cast<int>(Key::f1) + number - 1), 0};
-}
-
 bool oneCharacter(std::string_view utf8) {
     return !utf8.empty() && std::none_of(utf8.begin() + 1, utf8.end(), [](char byte) {
         return (static_cast<unsigned char>(byte) & 0xC0U) != 0x80U;
@@ -56,13 +39,10 @@ PageKeyDown translateDomKey(std::string_view key, KeyModifiers modifiers) {
     if (key == "Enter" && modifiers.alt && !modifiers.ctrl) {
         return {std::nullopt, PageCommand::toggleFullScreen};
     }
-    for (const NamedKey& named : namedKeys) {
-        if (named.name == key) {
-            return {named.key};
-        }
-    }
-    if (auto function = functionKey(key)) {
-        return {function};
+    // F11 and F12 are the browser's.
+    const std::optional<KeyEvent> named = keyNamed(key, namedKeys);
+    if (const auto game = named ? named : keyNamed(key, functionKeys)) {
+        return {game};
     }
     const bool altGr = modifiers.ctrl && modifiers.alt;
     if (!oneCharacter(key) || modifiers.meta || (!altGr && (modifiers.alt || modifiers.ctrl))) {

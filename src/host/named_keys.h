@@ -1,0 +1,34 @@
+#pragma once
+
+#include <optional>
+#include <span>
+#include <string_view>
+
+#include "platform/host.h"
+
+namespace kolumbra {
+
+// A key by the name a script or a browser gives it.
+struct NamedKey {
+    std::string_view name;
+    KeyEvent key;
+};
+
+// F1 to F10, which scripts and browsers name alike.
+inline constexpr NamedKey functionKeys[] = {
+    {"F1", {Key::f1, 0}}, {"F2", {Key::f2, 0}},   {"F3", {Key::f3, 0}}, {"F4", {Key::f4, 0}},
+    {"F5", {Key::f5, 0}}, {"F6", {Key::f6, 0}},   {"F7", {Key::f7, 0}}, {"F8", {Key::f8, 0}},
+    {"F9", {Key::f9, 0}}, {"F10", {Key::f10, 0}},
+};
+
+// The key of that name in the table, if it is there.
+inline std::optional<KeyEvent> keyNamed(std::string_view name, std::span<const NamedKey> table) {
+    for (const NamedKey& named : table) {
+        if (named.name == name) {
+            return named.key;
+        }
+    }
+    return std::nullopt;
+}
+
+}  // namespace kolumbra

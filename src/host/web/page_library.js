@@ -4,26 +4,49 @@
 mergeInto(LibraryManager.library, {
     $kolumbraPage: {
         endSleepForKey: null,
+        turns: null,    // a channel to wait for a turn of the event loop with
         picture: null,  // the canvas's 2d context
     },
 
+    // Browsers hold a timer set from a timer's callback back to at least 4 ms. A sleep that
+    // must end on time (an animation's next step) takes its last 4 ms in turns of the event
+    // loop instead, which the page's drawing and input go on between; a wait for a key may
+    // end a millisecond late, which nobody sees.
     kolumbra_page_sleep__deps: ['$kolumbraPage', '$Asyncify'],
     kolumbra_page_sleep: function (milliseconds, wakeOnKey) {
+        var timerHoldBack_ms = 4;
+        var page = kolumbraPage;
         return Asyncify.handleSleep(function (wakeUp) {
+            var deadline_ms = performance.now() + milliseconds;
             var done = false;
             var timer = null;
             function end() {
                 if (done) return;
                 done = true;
                 clearTimeout(timer);
-                kolumbraPage.endSleepForKey = null;
+                page.endSleepForKey = null;
                 Module['awaitingKey'] = false;
                 wakeUp();
             }
-            timer = setTimeout(end, milliseconds);
+            function untilDeadline() {
+                if (performance.now() >= deadline_ms) {
+                    end();
+                } else {
+                    if (!page.turns) {
+                        page.turns = new MessageChannel();
+                    }
+                    page.turns.port1.onmessage = untilDeadline;
+                    page.turns.port2.postMessage(null);
+                }
+            }
             if (wakeOnKey) {
-                kolumbraPage.endSleepForKey = end;
+                timer = setTimeout(end, Math.ceil(milliseconds));
+                page.endSleepForKey = end;
                 Module['awaitingKey'] = true;
+            } else if (milliseconds > timerHoldBack_ms) {
+                timer = setTimeout(untilDeadline, milliseconds - timerHoldBack_ms);
+            } else {
+                untilDeadline();
             }
         });
     },

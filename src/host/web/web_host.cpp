@@ -47,8 +47,7 @@ void WebHost::waitUntil(double time_s, Wake wake) {
         if (left_s <= 0) {
             return;
         }
-        // Timers fire on whole milliseconds, never early: the last fraction is slept whole.
-        kolumbra_page_sleep(std::ceil(std::min(left_s, longestSleep_s) * 1000), wakeOnKey);
+        kolumbra_page_sleep(std::min(left_s, longestSleep_s) * 1000, wakeOnKey);
     }
 }
 

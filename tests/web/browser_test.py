@@ -11,6 +11,7 @@ start time is malformed.
 import argparse
 import base64
 import json
+import subprocess
 import sys
 import tempfile
 import time
@@ -270,10 +271,14 @@ def main():
                      "(./build.sh web, or cmake --build build --target kolumbra_web)")
 
     results = []
+    browser_log = []
     with tempfile.TemporaryDirectory(prefix="kolumbra-browser-") as folder:
         work = Path(folder)
         tokens = parse_script(GAME)
-        shots, tones = headless_run(options.kolumbra, tokens, work / "headless")
+        try:
+            shots, tones = headless_run(options.kolumbra, tokens, work / "headless")
+        except (OSError, subprocess.SubprocessError) as error:
+            sys.exit(f"FAILED: the scripted run of the game: {error}")
         server = web_server.start(options.site)
         try:
             with devtools.Chromium(work / "chromium") as browser:
@@ -297,6 +302,10 @@ def main():
                     except (Failed, devtools.DevToolsError) as failure:
                         results.append((name, str(failure)))
                 session.close()
+                if any(failure for _, failure in results):
+                    browser_log = browser.log_tail(20)
+        except devtools.DevToolsError as error:
+            sys.exit(f"FAILED: {error}")
         finally:
             server.shutdown()
 
@@ -304,6 +313,8 @@ def main():
         print(f"{'ok' if failure is None else 'FAILED'}: {name}")
         if failure:
             print(f"    {failure}")
+    if browser_log:
+        print("the end of Chromium's log:", *browser_log, sep="\n    ")
     failed = sum(1 for _, failure in results if failure)
     print(f"{len(results) - failed} passed, {failed} failed")
     return 1 if failed else 0

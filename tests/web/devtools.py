@@ -240,6 +240,12 @@ class Chromium:
             time.sleep(0.02)
         raise DevToolsError(f"Chromium did not open its DevTools port in {timeout_s} s")
 
+    def log_tail(self, lines):
+        """The last lines Chromium wrote to its standard output and error."""
+        self._log.flush()
+        text = (self.folder / "chromium.log").read_text(errors="replace")
+        return text.splitlines()[-lines:]
+
     def targets(self):
         connection = http.client.HTTPConnection("127.0.0.1", self.port, timeout=10)
         try:

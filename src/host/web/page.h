@@ -10,8 +10,10 @@ void kolumbra_page_sleep(double milliseconds, bool wakeOnKey);
 // Ends a sleep that a key may end, once the key's event is over.
 void kolumbra_page_wake_for_key();
 
-// Draws width x height pixels, RGBA bytes, into the canvas.
-void kolumbra_page_show_picture(const std::uint32_t* pixels, int width, int height);
+// Draws the pixels in the rectangle (x, y, changedWidth, changedHeight) of a picture of
+// width x height pixels, RGBA bytes, into the canvas.
+void kolumbra_page_show_picture(const std::uint32_t* pixels, int width, int height, int x, int y,
+                                int changedWidth, int changedHeight);
 void kolumbra_page_toggle_full_screen();
 // Shows a line of text above the canvas.
 void kolumbra_page_show_message(const char* text);

@@ -63,12 +63,14 @@ mergeInto(LibraryManager.library, {
     },
 
     kolumbra_page_show_picture__deps: ['$kolumbraPage'],
-    kolumbra_page_show_picture: function (pixels, width, height) {
+    kolumbra_page_show_picture: function (pixels, width, height, x, y, changedWidth,
+                                          changedHeight) {
         if (!kolumbraPage.picture) {
             kolumbraPage.picture = Module['canvas'].getContext('2d', {alpha: false});
         }
         var bytes = new Uint8ClampedArray(HEAPU8.buffer, pixels, width * height * 4);
-        kolumbraPage.picture.putImageData(new ImageData(bytes, width, height), 0, 0);
+        kolumbraPage.picture.putImageData(new ImageData(bytes, width, height), 0, 0, x, y,
+                                          changedWidth, changedHeight);
     },
 
     kolumbra_page_toggle_full_screen: function () {

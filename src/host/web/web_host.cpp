@@ -61,8 +61,17 @@ std::optional<KeyEvent> WebHost::nextKey() {
 }
 
 void WebHost::present(const Frame& frame) {
-    std::transform(frame.rgb.begin(), frame.rgb.end(), canvasPixels_.begin(), canvasPixel);
-    kolumbra_page_show_picture(canvasPixels_.data(), Frame::width, Frame::height);
+    const PixelRect& area = frame.changed;
+    if (area.empty()) {
+        return;
+    }
+    for (int y = area.y; y < area.y + area.height; ++y) {
+        const auto first = static_cast<std::ptrdiff_t>(y) * Frame::width + area.x;
+        std::transform(frame.rgb.begin() + first, frame.rgb.begin() + first + area.width,
+                       canvasPixels_.begin() + first, canvasPixel);
+    }
+    kolumbra_page_show_picture(canvasPixels_.data(), Frame::width, Frame::height, area.x, area.y,
+                               area.width, area.height);
 }
 
 void WebHost::sound(const ToneSegment& segment) {

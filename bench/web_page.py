@@ -18,6 +18,8 @@ import time
 from pathlib import Path
 
 here = Path(__file__).resolve().parent
+# Nothing is written into the source tree.
+sys.dont_write_bytecode = True
 sys.path.insert(0, str(here.parent / "tests/web"))
 sys.path.insert(0, str(here.parent / "tools"))
 

@@ -15,6 +15,7 @@
 #include "host/headless/headless_host.h"
 #include "host/png_writer.h"
 #include "host/printable.h"
+#include "host/script.h"
 #include "host/sdl/sdl_host.h"
 #include "host/speaker_synth.h"
 #include "host/wav_writer.h"
@@ -25,6 +26,7 @@ namespace kolumbra {
 namespace {
 
 constexpr int wavSampleRate_hz = 44100;
+constexpr double noon_s = 12 * 3600.0;
 
 void writeText(const std::string& path, const std::string& text) {
     std::ofstream out(path, std::ios::binary);
@@ -56,15 +58,16 @@ int runHeadless(const Options& options) {
                   << "; give a readable file to --script\n";
         return 2;
     }
-    std::vector<ScriptToken> script;
+    Script script;
     try {
         script = parseScript(text.str());
     } catch (const std::runtime_error& error) {
         std::cerr << "kolumbra: " << printable(options.scriptPath) << ": " << error.what() << '\n';
         return 2;
     }
-    HeadlessHost host(std::move(script), options.maxSeconds);
-    Machine machine(host, options.startOfDay_s, 1.0 / 60);
+    const double startOfDay_s = options.startOfDay_s.value_or(script.startOfDay_s.value_or(noon_s));
+    HeadlessHost host(std::move(script.tokens), options.maxSeconds);
+    Machine machine(host, startOfDay_s, 1.0 / 60);
     host.setSnapshot([&machine](Frame& frame) { machine.ega().render(frame, true); });
     playUntilEnd(machine);
 

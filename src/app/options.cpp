@@ -11,7 +11,7 @@ namespace kolumbra {
 
 const char* const usage =
     "usage: kolumbra                      play in a window\n"
-    "       kolumbra --headless --script FILE [--time HH:MM:SS] [--screenshot OUT.png]\n"
+    "       kolumbra --headless --script FILE [--time HH:MM:SS[.sss]] [--screenshot OUT.png]\n"
     "                [--state OUT.txt] [--tones OUT.tsv] [--wav OUT.wav] [--max-seconds N]\n";
 
 namespace {

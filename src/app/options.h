@@ -10,7 +10,7 @@ namespace kolumbra {
 struct Options {
     bool headless = false;
     std::string scriptPath;
-    double startOfDay_s = 12 * 3600.0;
+    std::optional<double> startOfDay_s;  // --time; it wins over a script's time:
     std::string screenshotPath;
     std::string statePath;
     std::string tonesPath;

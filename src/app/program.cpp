@@ -1,12 +1,12 @@
 #include "app/program.h"
 
-#include <charconv>
 #include <chrono>
 #include <ctime>
 #include <stdexcept>
 
 #include "core/game_flow.h"
 #include "host/printable.h"
+#include "host/time_of_day_text.h"
 #include "platform/failure.h"
 
 namespace kolumbra {
@@ -33,19 +33,13 @@ double localTimeOfDay() {
 }
 
 double parseTimeOfDay(const std::string& text, std::string_view name) {
-    int hours = -1;
-    int minutes = -1;
-    int seconds = -1;
-    const bool wellFormed = text.size() == 8 && text[2] == ':' && text[5] == ':' &&
-                            std::from_chars(&text[0], &text[2], hours).ptr == &text[2] &&
-                            std::from_chars(&text[3], &text[5], minutes).ptr == &text[5] &&
-                            std::from_chars(&text[6], &text[8], seconds).ptr == &text[8];
-    if (!wellFormed || hours > 23 || minutes > 59 || seconds > 59 || hours < 0 || minutes < 0 ||
-        seconds < 0) {
+    const std::optional<double> seconds = readTimeOfDay(text);
+    if (!seconds) {
         throw std::invalid_argument("kolumbra: " + std::string(name) +
-                                    " needs a time of day HH:MM:SS, not '" + printable(text) + "'");
+                                    " needs a time of day HH:MM:SS or HH:MM:SS.sss, not '" +
+                                    printable(text) + "'");
     }
-    return hours * 3600.0 + minutes * 60.0 + seconds;
+    return *seconds;
 }
 
 }  // namespace kolumbra

@@ -13,8 +13,8 @@ void playUntilEnd(Machine& machine);
 // The local time of day in seconds since midnight, for the clock of a game played live.
 double localTimeOfDay();
 
-// HH:MM:SS as seconds since midnight. Throws std::invalid_argument with a one-line message that
-// names the setting the text came from.
+// HH:MM:SS or HH:MM:SS.sss as seconds since midnight. Throws std::invalid_argument with a
+// one-line message that names the setting the text came from.
 double parseTimeOfDay(const std::string& text, std::string_view name);
 
 }  // namespace kolumbra

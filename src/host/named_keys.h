@@ -31,4 +31,16 @@ inline std::optional<KeyEvent> keyNamed(std::string_view name, std::span<const N
     return std::nullopt;
 }
 
+// The name of that key in the table, if it is there.
+inline std::optional<std::string_view> nameOfKey(const KeyEvent& key,
+                                                 std::span<const NamedKey> table) {
+    for (const NamedKey& named : table) {
+        if (named.key.key == key.key &&
+            (key.key != Key::character || named.key.character == key.character)) {
+            return named.name;
+        }
+    }
+    return std::nullopt;
+}
+
 }  // namespace kolumbra

@@ -162,6 +162,21 @@ TEST_F(ScriptedRun, BadCommandLinesGetOneLineAndStatusTwo) {
     }
 }
 
+// A script may say when its run starts; --time, given as well, wins.
+TEST_F(ScriptedRun, AScriptsTimeOfDayStartsTheRunUnlessTimeIsGiven) {
+    const fs::path timed = script("time:08:15:00.5 wait:3\n");
+    const auto clock = [&](const std::string& time) {
+        const RunResult result = run("--headless " + time + " --script " + timed.string() +
+                                     " --state " + file("state.txt").string());
+        EXPECT_EQ(result.status, 0) << result.errors;
+        return std::stod(state(file("state.txt")).at("clock"));
+    };
+    const double fromScript_s = clock("") - (8 * 3600 + 15 * 60 + 0.5);
+    const double fromOption_s = clock("--time 09:00:00") - 9 * 3600;
+    EXPECT_GE(fromScript_s, 3);
+    EXPECT_NEAR(fromScript_s, fromOption_s, 0.06) << "the same run, a tick apart at most";
+}
+
 // Bytes from outside reach the terminal quoted, never as themselves: a script of binary bytes
 // could otherwise clear the screen or recolour it from inside an error message.
 TEST_F(ScriptedRun, MessagesQuoteBytesOutsidePrintableAscii) {

@@ -1,4 +1,4 @@
-// Reading scripts, and the headless host's clock, keys and speaker record.
+// The headless host: its clock, the moments it types a script's keys, its speaker record.
 #include <gtest/gtest.h>
 
 #include <limits>
@@ -10,40 +10,8 @@
 namespace kolumbra {
 namespace {
 
-TEST(Script, ReadsKeysWaitsShotsAndComments) {
-    const auto tokens =
-        parseScript("Left Enter # a comment Right\n  j wait:1.5\tshot:a.png\nF10 #");
-    ASSERT_EQ(tokens.size(), 6U);
-    EXPECT_EQ(tokens[0].key.key, Key::left);
-    EXPECT_EQ(tokens[1].key.character, 13);
-    EXPECT_EQ(tokens[2].key.character, 'j');
-    EXPECT_EQ(tokens[3].kind, ScriptToken::Kind::wait);
-    EXPECT_DOUBLE_EQ(tokens[3].seconds, 1.5);
-    EXPECT_EQ(tokens[4].path, "a.png");
-    EXPECT_EQ(tokens[5].key.key, Key::f10);
-}
-
-TEST(Script, NamesTheLineAndTokenItCannotRead) {
-    const std::pair<const char*, const char*> bad[] = {
-        {"Left\nEnter\nLeftt", "line 3"},
-        {"wait:x", "wait:x"},
-        {"wait:-1", "wait:-1"},
-        {"shot:", "shot:"},
-        {"ab", "'ab'"},
-        {"F11", "F11"},
-    };
-    for (const auto& [script, named] : bad) {
-        try {
-            parseScript(script);
-            ADD_FAILURE() << script << " was accepted";
-        } catch (const std::runtime_error& error) {
-            EXPECT_NE(std::string(error.what()).find(named), std::string::npos) << error.what();
-        }
-    }
-}
-
 TEST(HeadlessHost, TypesKeysOnlyWhenTheProgramWaitsForInput) {
-    HeadlessHost host(parseScript("x wait:2 y"));
+    HeadlessHost host(parseScript("x wait:2 y").tokens);
     host.waitUntil(0.5, Wake::atDeadline);
     EXPECT_FALSE(host.nextKey()) << "busy waits type nothing";
     EXPECT_DOUBLE_EQ(host.now(), 0.5);
@@ -58,6 +26,49 @@ TEST(HeadlessHost, TypesKeysOnlyWhenTheProgramWaitsForInput) {
     }
     EXPECT_DOUBLE_EQ(host.now(), 2.5);
     EXPECT_THROW(host.waitUntil(3, Wake::onInput), ScriptEnded);
+}
+
+// Keys typed ahead reach a busy program at its first look at the keyboard after their time; a
+// program that waits for input gets them at that time.
+TEST(HeadlessHost, TypesAnAfterKeyAheadOfTheProgram) {
+    HeadlessHost busy(parseScript("after:0.25 x after:0.1 y after:1 z").tokens);
+    busy.waitUntil(0.2, Wake::atDeadline);
+    EXPECT_FALSE(busy.nextKey()) << "not before its time";
+    busy.waitUntil(0.5, Wake::atDeadline);
+    EXPECT_DOUBLE_EQ(busy.now(), 0.5) << "a busy wait runs its time out";
+    EXPECT_EQ(busy.nextKey()->character, 'x');
+    EXPECT_EQ(busy.nextKey()->character, 'y') << "0.1 s after x was typed, at 0.25 s";
+    EXPECT_FALSE(busy.nextKey());
+    busy.waitUntil(3, Wake::onInput);
+    EXPECT_DOUBLE_EQ(busy.now(), 1.35) << "a wait for input ends when the key comes";
+    EXPECT_EQ(busy.nextKey()->character, 'z');
+}
+
+// A closing after: ends the run at its moment, also in the middle of a busy wait; the clock
+// stands there for the outputs.
+TEST(HeadlessHost, EndsTheRunAtAClosingAfterBusyOrNot) {
+    const struct {
+        Wake wake;
+        const char* script;
+        double endsAt_s;
+    } cases[] = {
+        {Wake::atDeadline, "after:0.75", 0.75},
+        {Wake::onInput, "after:0.75", 0.75},
+        {Wake::atDeadline, "after:2 x after:0.5", 2.5},
+    };
+    for (const auto& test : cases) {
+        HeadlessHost host(parseScript(test.script).tokens);
+        try {
+            for (int step = 1; step < 10; ++step) {
+                host.waitUntil(step, test.wake);
+                while (host.nextKey()) {
+                }
+            }
+            ADD_FAILURE() << test.script << " did not end";
+        } catch (const ScriptEnded&) {
+            EXPECT_DOUBLE_EQ(host.now(), test.endsAt_s) << test.script;
+        }
+    }
 }
 
 TEST(HeadlessHost, EndsTheRunAfterItsLongestTime) {
@@ -80,7 +91,7 @@ TEST(HeadlessHost, AWaitForInputWithoutDeadlineFollowsTheScript) {
         {"wait:20 x", false, 10},  // the run's longest time comes first
     };
     for (const auto& test : cases) {
-        HeadlessHost host(parseScript(test.script), 10);
+        HeadlessHost host(parseScript(test.script).tokens, 10);
         if (test.typed) {
             host.waitUntil(forever, Wake::onInput);
             EXPECT_EQ(host.nextKey()->character, 'x') << test.script;

@@ -16,7 +16,8 @@ target_sources(kolumbra_platform PRIVATE "${KOLUMBRA_FONT_SOURCE}")
 kolumbra_library(kolumbra_game src/core/*.cpp src/opponent/*.cpp src/player/*.cpp src/screens/*.cpp)
 target_link_libraries(kolumbra_game PUBLIC kolumbra_platform)
 kolumbra_library(kolumbra_web_host src/host/speaker_synth.cpp src/host/speaker_timeline.cpp
-                 src/host/printable.cpp src/host/typed_text.cpp src/host/web/*.cpp
+                 src/host/printable.cpp src/host/time_of_day_text.cpp src/host/typed_text.cpp
+                 src/host/web/*.cpp
                  src/app/program.cpp)
 target_link_libraries(kolumbra_web_host PUBLIC kolumbra_game)
 

@@ -1,0 +1,235 @@
+#include "host/script.h"
+
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <stdexcept>
+
+#include "host/named_keys.h"
+#include "host/printable.h"
+#include "host/time_of_day_text.h"
+#include "platform/key_codes.h"
+
+namespace kolumbra {
+
+namespace {
+
+// The keys a script names, besides F1 to F10.
+constexpr NamedKey namedKeys[] = {
+    {"Left", {Key::left, 0}},
+    {"Right", {Key::right, 0}},
+    {"Up", {Key::up, 0}},
+    {"Down", {Key::down, 0}},
+    {"Home", {Key::home, 0}},
+    {"End", {Key::end, 0}},
+    {"PageUp", {Key::pageUp, 0}},
+    {"PageDown", {Key::pageDown, 0}},
+    {"Insert", {Key::insert, 0}},
+    {"Delete", {Key::del, 0}},
+    {"Enter", {Key::character, keyCodes::enter}},
+    {"Esc", {Key::character, keyCodes::escape}},
+    {"Space", {Key::character, keyCodes::space}},
+    {"Tab", {Key::character, keyCodes::tab}},
+    {"Backspace", {Key::character, keyCodes::backspace}},
+};
+
+// A character that stands for itself: printable, and not the comment sign.
+bool plainCharacter(int c) {
+    return c > ' ' && c < 127 && c != '#';
+}
+
+std::optional<double> parseNumber(std::string_view text) {
+    double value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc{} || end != text.data() + text.size() || !std::isfinite(value)) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+std::optional<int> parseHexByte(std::string_view digits) {
+    int value = 0;
+    const auto [end, error] =
+        std::from_chars(digits.data(), digits.data() + digits.size(), value, 16);
+    if (digits.size() != 2 || error != std::errc{} || end != digits.data() + digits.size()) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+class ScriptReader {
+  public:
+    explicit ScriptReader(std::string_view text) : text_(text) {}
+
+    Script read() {
+        std::size_t at = 0;
+        while (at < text_.size()) {
+            const char c = text_[at];
+            if (c == '\n') {
+                ++line_;
+                ++at;
+            } else if (c == ' ' || c == '\t' || c == '\r') {
+                ++at;
+            } else if (c == '#') {
+                at = std::min(text_.find('\n', at), text_.size());
+            } else {
+                const std::size_t end = std::min(text_.find_first_of(" \t\r\n", at), text_.size());
+                word_ = text_.substr(at, end - at);
+                take();
+                at = end;
+            }
+        }
+        return std::move(script_);
+    }
+
+  private:
+    [[noreturn]] void fail(std::string_view what) const {
+        throw std::runtime_error("script line " + std::to_string(line_) + ": " + std::string(what) +
+                                 " '" + printable(word_) + "'");
+    }
+
+    double seconds(std::string_view number, std::string_view kind) const {
+        const auto value = parseNumber(number);
+        if (!value || *value < 0) {
+            fail(std::string(kind) + " needs a number of seconds, not");
+        }
+        return *value;
+    }
+
+    void take() {
+        if (word_.starts_with("time:")) {
+            if (!script_.tokens.empty() || script_.startOfDay_s) {
+                fail("time: comes once, before every other token:");
+            }
+            script_.startOfDay_s = readTimeOfDay(word_.substr(5));
+            if (!script_.startOfDay_s) {
+                fail("time needs a time of day HH:MM:SS or HH:MM:SS.sss, not");
+            }
+            return;
+        }
+        const bool afterWaiting =
+            !script_.tokens.empty() && script_.tokens.back().kind == ScriptToken::Kind::after;
+        ScriptToken token = readToken();
+        if (afterWaiting && token.kind != ScriptToken::Kind::key) {
+            fail("an after: is followed by a key or ends the script, not by");
+        }
+        script_.tokens.push_back(std::move(token));
+    }
+
+    ScriptToken readToken() const {
+        ScriptToken token;
+        if (word_.starts_with("wait:")) {
+            token.kind = ScriptToken::Kind::wait;
+            token.seconds = seconds(word_.substr(5), "wait");
+        } else if (word_.starts_with("after:")) {
+            token.kind = ScriptToken::Kind::after;
+            token.seconds = seconds(word_.substr(6), "after");
+        } else if (word_.starts_with("shot:")) {
+            token.kind = ScriptToken::Kind::shot;
+            token.path = std::string(word_.substr(5));
+            if (token.path.empty()) {
+                fail("shot needs a file name:");
+            }
+        } else {
+            token.key = readKey();
+        }
+        return token;
+    }
+
+    KeyEvent readKey() const {
+        const std::optional<KeyEvent> named = keyNamed(word_, namedKeys);
+        if (const auto key = named ? named : keyNamed(word_, functionKeys)) {
+            return *key;
+        }
+        if (word_.size() == 1 && plainCharacter(word_[0])) {
+            return {Key::character, static_cast<std::uint8_t>(word_[0])};
+        }
+        if (word_.starts_with("\\x")) {
+            if (const auto byte = parseHexByte(word_.substr(2))) {
+                return {Key::character, static_cast<std::uint8_t>(*byte)};
+            }
+            fail("a character byte is \\x and two hex digits, not");
+        }
+        fail("unknown key");
+    }
+
+    std::string_view text_;
+    std::string_view word_;
+    int line_ = 1;
+    Script script_;
+};
+
+}  // namespace
+
+Script parseScript(std::string_view text) {
+    return ScriptReader(text).read();
+}
+
+std::string keyToken(const KeyEvent& key) {
+    const std::optional<std::string_view> named = nameOfKey(key, namedKeys);
+    if (const auto name = named ? named : nameOfKey(key, functionKeys)) {
+        return std::string(*name);
+    }
+    if (plainCharacter(key.character)) {
+        return std::string(1, static_cast<char>(key.character));
+    }
+    char escaped[8];
+    std::snprintf(escaped, sizeof escaped, "\\x%02X", key.character);
+    return escaped;
+}
+
+std::string secondsText(double seconds) {
+    std::array<char, 64> digits{};
+    const auto end = std::to_chars(digits.data(), digits.data() + digits.size(), seconds,
+                                   std::chars_format::fixed)
+                         .ptr;
+    return std::string(digits.data(), end);
+}
+
+double delayInto(double from_s, double after_s, double by_s, double near_s, double tolerance_s) {
+    // A year is as good as for ever, and keeps the counts of steps in range.
+    constexpr double longest_s = 365.0 * 24 * 3600;
+    by_s = std::min(by_s, std::max({from_s, after_s, near_s}) + longest_s);
+    const auto lands = [&](double delay_s) {
+        return delay_s >= 0 && from_s + delay_s > after_s && from_s + delay_s <= by_s;
+    };
+    const double wanted_s = std::clamp(near_s - from_s, 0.0, by_s - from_s);
+    for (int decimals = 0; decimals <= 9; ++decimals) {
+        const double perSecond = std::pow(10.0, decimals);
+        // Read back from its digits, as the script's reader will.
+        const auto delay = [&](long long steps) {
+            return *parseNumber(std::to_string(steps) + "e-" + std::to_string(decimals));
+        };
+        const auto steps = [&](double seconds) {
+            return static_cast<long long>(std::floor(seconds * perSecond));
+        };
+        std::optional<double> best;
+        const long long candidates[] = {std::llround(wanted_s * perSecond),
+                                        steps(after_s - from_s),
+                                        steps(after_s - from_s) + 1,
+                                        steps(after_s - from_s) + 2,
+                                        steps(by_s - from_s) + 1,
+                                        steps(by_s - from_s),
+                                        steps(by_s - from_s) - 1};
+        for (const long long count : candidates) {
+            const double delay_s = count >= 0 ? delay(count) : -1;
+            if (lands(delay_s) &&
+                (!best || std::abs(delay_s - wanted_s) < std::abs(*best - wanted_s))) {
+                best = delay_s;
+            }
+        }
+        if (best && std::abs(*best - wanted_s) <= tolerance_s) {
+            return *best;
+        }
+    }
+    // No decimal of nine places fits so narrow a gap: the exact difference, nudged into it.
+    double delay_s = by_s - from_s;
+    while (from_s + delay_s > by_s) {
+        delay_s = std::nextafter(delay_s, 0.0);
+    }
+    return delay_s;
+}
+
+}  // namespace kolumbra

@@ -13,6 +13,7 @@
 #include "app/program.h"
 #include "app/run_report.h"
 #include "host/headless/headless_host.h"
+#include "host/paced_host.h"
 #include "host/png_writer.h"
 #include "host/printable.h"
 #include "host/script.h"
@@ -89,8 +90,9 @@ int runHeadless(const Options& options) {
 }
 
 int runWindow() {
-    SdlHost host;
-    Machine machine(host, localTimeOfDay(), host.refreshInterval_s());
+    SdlHost window;
+    PacedHost host(window);
+    Machine machine(host, localTimeOfDay(), window.refreshInterval_s());
     playUntilEnd(machine);
     return 0;
 }

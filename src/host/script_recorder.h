@@ -1,0 +1,49 @@
+#pragma once
+
+#include <sys/types.h>
+#include <string>
+
+#include "host/script.h"
+
+namespace kolumbra {
+
+// Writes a session as a script while it goes on: the start time of day, every key with the token
+// that times it, each as it comes, and as the last line how long the session has lasted since the
+// last key, rewritten in place as the session goes on. However the session ends, even by a kill,
+// the file replays it to its end, or to the wait the program was in when it was killed.
+class ScriptRecorder {
+  public:
+    // Creates the file at `path` as given (nothing in it is expanded or interpreted). A file that
+    // exists is replaced only when `replace` says so, and only a regular one, not through a
+    // symbolic link. Throws std::runtime_error with a one-line message naming the path, the cause
+    // and the mend.
+    ScriptRecorder(const std::string& path, bool replace, double startOfDay_s);
+    ~ScriptRecorder();
+    ScriptRecorder(const ScriptRecorder&) = delete;
+    ScriptRecorder& operator=(const ScriptRecorder&) = delete;
+
+    // A key given to the program, typed in a script by `timing` (a wait: or an after:).
+    void key(const ScriptToken& timing, const KeyEvent& key);
+    // The session has lasted this long after the last key (or the start).
+    void reached(double afterLastKey_s) { writeTail(ending(afterLastKey_s, "so far")); }
+    // The window was closed this long after the last key.
+    void ended(double afterLastKey_s) { writeTail(ending(afterLastKey_s, "the window closed")); }
+    // The program left by the menu's quit: a replay ends there by itself.
+    void programEnded() { writeTail("# the program ended by its own quit"); }
+    // Removes the file again: the session never began (no window could be opened).
+    void discard();
+
+  private:
+    static std::string ending(double afterLastKey_s, const char* why);
+    void writeTail(const std::string& tail) { write("", tail); }
+    // Writes `lines` where the last line was and `tail` after them as the new last line.
+    void write(const std::string& lines, std::string tail);
+
+    std::string path_;
+    int file_ = -1;
+    off_t tailAt_ = 0;
+    std::size_t tailLength_ = 0;
+    bool failed_ = false;  // said once; the game goes on without the recording
+};
+
+}  // namespace kolumbra

@@ -3,6 +3,7 @@
 #include <deque>
 #include <fstream>
 #include <iostream>
+#include <optional>
 #include <span>
 #include <sstream>
 #include <stdexcept>
@@ -14,9 +15,11 @@
 #include "app/run_report.h"
 #include "host/headless/headless_host.h"
 #include "host/paced_host.h"
+#include "host/playback_host.h"
 #include "host/png_writer.h"
 #include "host/printable.h"
 #include "host/script.h"
+#include "host/script_recorder.h"
 #include "host/sdl/sdl_host.h"
 #include "host/speaker_synth.h"
 #include "host/wav_writer.h"
@@ -29,11 +32,43 @@ namespace {
 constexpr int wavSampleRate_hz = 44100;
 constexpr double noon_s = 12 * 3600.0;
 
+// A problem with what the command line names (a script, a file to record to): status 2.
+struct BadInput : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+Script readScript(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    std::stringstream text;
+    text << file.rdbuf();
+    if (!file) {
+        throw BadInput("kolumbra: cannot read the script " + printable(path) +
+                       "; give a readable file to --script");
+    }
+    try {
+        return parseScript(text.str());
+    } catch (const std::runtime_error& error) {
+        throw BadInput("kolumbra: " + printable(path) + ": " + error.what());
+    }
+}
+
 void writeText(const std::string& path, const std::string& text) {
     std::ofstream out(path, std::ios::binary);
     out << text;
     if (!out.flush()) {
         throw std::runtime_error("kolumbra: cannot write " + printable(path));
+    }
+}
+
+// The picture and the state at the end of a run, as the command line asks.
+void writeEndOfRun(const Options& options, Machine& machine) {
+    if (!options.screenshotPath.empty()) {
+        Frame frame;
+        machine.ega().render(frame, true);
+        writePng(options.screenshotPath, frame);
+    }
+    if (!options.statePath.empty()) {
+        writeText(options.statePath, describeState(machine));
     }
 }
 
@@ -50,36 +85,19 @@ std::vector<std::int16_t> renderSpeaker(const std::deque<ToneSegment>& tones, do
     return samples;
 }
 
+void drawSnapshots(Machine& machine, auto& host) {
+    host.setSnapshot([&machine](Frame& frame) { machine.ega().render(frame, true); });
+}
+
 int runHeadless(const Options& options) {
-    std::ifstream file(options.scriptPath, std::ios::binary);
-    std::stringstream text;
-    text << file.rdbuf();
-    if (!file) {
-        std::cerr << "kolumbra: cannot read the script " << printable(options.scriptPath)
-                  << "; give a readable file to --script\n";
-        return 2;
-    }
-    Script script;
-    try {
-        script = parseScript(text.str());
-    } catch (const std::runtime_error& error) {
-        std::cerr << "kolumbra: " << printable(options.scriptPath) << ": " << error.what() << '\n';
-        return 2;
-    }
+    Script script = readScript(options.scriptPath);
     const double startOfDay_s = options.startOfDay_s.value_or(script.startOfDay_s.value_or(noon_s));
     HeadlessHost host(std::move(script.tokens), options.maxSeconds);
     Machine machine(host, startOfDay_s, 1.0 / 60);
-    host.setSnapshot([&machine](Frame& frame) { machine.ega().render(frame, true); });
+    drawSnapshots(machine, host);
     playUntilEnd(machine);
 
-    if (!options.screenshotPath.empty()) {
-        Frame frame;
-        machine.ega().render(frame, true);
-        writePng(options.screenshotPath, frame);
-    }
-    if (!options.statePath.empty()) {
-        writeText(options.statePath, describeState(machine));
-    }
+    writeEndOfRun(options, machine);
     if (!options.tonesPath.empty()) {
         writeText(options.tonesPath, describeTones(host.tones()));
     }
@@ -89,11 +107,53 @@ int runHeadless(const Options& options) {
     return 0;
 }
 
-int runWindow() {
-    SdlHost window;
-    PacedHost host(window);
-    Machine machine(host, localTimeOfDay(), window.refreshInterval_s());
-    playUntilEnd(machine);
+std::optional<SdlHost> openWindow(const Options& options, std::optional<ScriptRecorder>& recorder) {
+    try {
+        return std::optional<SdlHost>(std::in_place, options.window);
+    } catch (const std::runtime_error&) {
+        if (recorder) {
+            recorder->discard();
+        }
+        throw;
+    }
+}
+
+int runWindow(const Options& options) {
+    std::optional<Script> script;
+    if (!options.scriptPath.empty()) {
+        script = readScript(options.scriptPath);
+    }
+    const double startOfDay_s = options.startOfDay_s.value_or(
+        script && script->startOfDay_s ? *script->startOfDay_s : localTimeOfDay());
+    // The file is made before the window opens, so that a bad name shows no window.
+    std::optional<ScriptRecorder> recorder;
+    if (!options.recordPath.empty()) {
+        try {
+            recorder.emplace(options.recordPath, options.force, startOfDay_s);
+        } catch (const std::runtime_error& error) {
+            throw BadInput(error.what());
+        }
+    }
+    std::optional<SdlHost> window = openWindow(options, recorder);
+    PacedHost paced(*window);
+    if (recorder) {
+        paced.record(*recorder);
+    }
+    std::optional<PlaybackHost> playback;
+    if (script) {
+        playback.emplace(std::move(script->tokens), paced, [] {
+            std::cerr << "kolumbra: the script has been played; the keyboard is yours\n";
+        });
+    }
+    Host& host = playback ? static_cast<Host&>(*playback) : paced;
+    Machine machine(host, startOfDay_s, window->refreshInterval_s());
+    if (playback) {
+        drawSnapshots(machine, *playback);
+    }
+    if (playUntilEnd(machine) && recorder) {
+        recorder->programEnded();
+    }
+    writeEndOfRun(options, machine);
     return 0;
 }
 
@@ -115,8 +175,15 @@ int main(int argc, char** argv) {
         std::cout << usage;
         return 0;
     }
+    if (options.version) {
+        std::cout << "kolumbra " KOLUMBRA_VERSION "\n";
+        return 0;
+    }
     try {
-        return options.headless ? runHeadless(options) : runWindow();
+        return options.headless ? runHeadless(options) : runWindow(options);
+    } catch (const BadInput& error) {
+        std::cerr << error.what() << '\n';
+        return 2;
     } catch (const std::exception& error) {
         std::cerr << error.what() << '\n';
         return 1;

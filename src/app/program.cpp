@@ -1,6 +1,8 @@
 #include "app/program.h"
 
+#include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <ctime>
 #include <stdexcept>
 
@@ -11,14 +13,18 @@
 
 namespace kolumbra {
 
-void playUntilEnd(Machine& machine) {
+bool playUntilEnd(Machine& machine) {
     const MachineInstallation installation(machine);
     try {
         runProgram();
+    } catch (const ProgramEnd&) {
+        return true;
     } catch (const ProgramEnding&) {
+        return false;
     } catch (const ControlSignal&) {
         throw std::logic_error("kolumbra: internal error: a control signal escaped the game");
     }
+    return false;
 }
 
 double localTimeOfDay() {
@@ -26,10 +32,13 @@ double localTimeOfDay() {
     const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
     std::tm local{};
     localtime_r(&seconds, &local);
-    const double fraction =
-        std::chrono::duration<double>(now - std::chrono::system_clock::from_time_t(seconds))
-            .count();
-    return local.tm_hour * 3600.0 + local.tm_min * 60.0 + local.tm_sec + fraction;
+    const auto milliseconds = std::chrono::duration_cast<std::chrono::milliseconds>(
+                                  now - std::chrono::system_clock::from_time_t(seconds))
+                                  .count();
+    char text[48];
+    std::snprintf(text, sizeof text, "%02d:%02d:%02d.%03d", local.tm_hour, local.tm_min,
+                  std::min(local.tm_sec, 59), static_cast<int>(milliseconds));
+    return readTimeOfDay(text).value_or(0);
 }
 
 double parseTimeOfDay(const std::string& text, std::string_view name) {

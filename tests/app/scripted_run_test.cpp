@@ -152,13 +152,33 @@ TEST_F(ScriptedRun, BadCommandLinesGetOneLineAndStatusTwo) {
         {"--headless --script " + script("Left Lefty").string(), "Lefty"},
         {"--headless --time 25:00:00 --script " + file("script.txt").string(), "25:00:00"},
         {"--headless --max-seconds -3 --script " + file("script.txt").string(), "-3"},
-        {"--screenshot a.png", "--headless"},
+        {"--tones a.tsv", "--headless"},
+        {"--headless --fullscreen --script " + file("script.txt").string(), "leave out --headless"},
+        {"--time 12:00", "'12:00'"},
+        {"--window 800", "'800'"},
+        {"--window 100x600", "'100x600'"},
+        {"--window 800x600x2", "'800x600x2'"},
+        {"--window x600", "'x600'"},
+        {"--force", "--record"},
+        {"--record a.script --script b.script", "not both"},
     };
     for (const auto& [arguments, named] : bad) {
         const RunResult result = run(arguments);
         EXPECT_EQ(result.status, 2) << arguments;
         EXPECT_NE(result.errors.find(named), std::string::npos) << result.errors;
         EXPECT_EQ(std::count(result.errors.begin(), result.errors.end(), '\n'), 1) << result.errors;
+    }
+}
+
+TEST_F(ScriptedRun, TellsItsVersionAndListsEveryOption) {
+    ASSERT_EQ(run("--version > " + file("version.txt").string()).status, 0);
+    EXPECT_TRUE(read(file("version.txt")).starts_with("kolumbra 1.")) << read(file("version.txt"));
+    ASSERT_EQ(run("--help > " + file("help.txt").string()).status, 0);
+    const std::string help = read(file("help.txt"));
+    for (const char* option : {"--headless", "--script", "--time", "--screenshot", "--state",
+                               "--tones", "--wav", "--max-seconds", "--record", "--force",
+                               "--fullscreen", "--window", "--mute", "--help", "--version"}) {
+        EXPECT_NE(help.find(option), std::string::npos) << option;
     }
 }
 
@@ -175,6 +195,32 @@ TEST_F(ScriptedRun, AScriptsTimeOfDayStartsTheRunUnlessTimeIsGiven) {
     const double fromOption_s = clock("--time 09:00:00") - 9 * 3600;
     EXPECT_GE(fromScript_s, 3);
     EXPECT_NEAR(fromScript_s, fromOption_s, 0.06) << "the same run, a tick apart at most";
+}
+
+// The file is made before any window opens, and only where nothing is: an existing file, a
+// link or anything but a regular file is left alone, --force or not.
+TEST_F(ScriptedRun, RecordingRefusesToOverwriteOrFollowAndSaysWhy) {
+    std::ofstream(file("taken.script")) << "Enter\n";
+    fs::create_symlink(file("taken.script"), file("link.script"));
+    const std::pair<std::string, std::string> refused[] = {
+        {"--record " + file("taken.script").string(), "exists; give another name, or add --force"},
+        {"--record " + file("link.script").string(), "exists"},
+        {"--force --record " + file("link.script").string(), "is a symbolic link"},
+        {"--force --record /dev/null", "is not a regular file"},
+        {"--record " + file("no/such/folder.script").string(), "cannot be created"},
+    };
+    for (const auto& [arguments, why] : refused) {
+        const RunResult result = run(arguments, "env -u DISPLAY -u WAYLAND_DISPLAY");
+        EXPECT_EQ(result.status, 2) << arguments;
+        EXPECT_NE(result.errors.find(why), std::string::npos) << result.errors;
+        EXPECT_EQ(std::count(result.errors.begin(), result.errors.end(), '\n'), 1) << result.errors;
+    }
+    EXPECT_EQ(read(file("taken.script")), "Enter\n");
+    // Without a window to record, the new file is taken away again.
+    const RunResult noWindow = run("--record " + file("new.script").string(),
+                                   "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER");
+    EXPECT_EQ(noWindow.status, 1) << noWindow.errors;
+    EXPECT_FALSE(fs::exists(file("new.script")));
 }
 
 // Bytes from outside reach the terminal quoted, never as themselves: a script of binary bytes

@@ -25,11 +25,12 @@ class SdlHostTest : public testing::Test {
   protected:
     SdlHostTest() { open(); }
 
-    void open() {
+    void open(const WindowSettings& settings = {}) {
+        host.reset();
         // Closing SDL forgets its hints, so they are given anew for every host.
         SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "dummy", SDL_HINT_OVERRIDE);
         SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
-        host.emplace();
+        host.emplace(settings);
     }
 
     static SDL_Window* window() {
@@ -216,6 +217,27 @@ TEST_F(SdlHostTest, ShowsTheFrameAtFourToThreeAndAgainAfterAResize) {
     EXPECT_LT(host->refreshInterval_s(), 0.05);
 }
 
+TEST_F(SdlHostTest, OpensAsTheCommandLineAsks) {
+    EXPECT_EQ(SDL_GetWindowFlags(window()) & SDL_WINDOW_FULLSCREEN, 0U);
+    WindowSettings settings;
+    settings.width_px = 800;
+    settings.height_px = 500;
+    settings.mute = true;
+    open(settings);
+    int width = 0;
+    int height = 0;
+    SDL_GetWindowSize(window(), &width, &height);
+    EXPECT_EQ(width, 800);
+    EXPECT_EQ(height, 500);
+    host->present(Frame{});
+    host->sound({host->now(), 0.05, 440});
+    EXPECT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0U) << "muted: no audio device at all";
+
+    settings.fullScreen = true;
+    open(settings);
+    EXPECT_NE(SDL_GetWindowFlags(window()) & SDL_WINDOW_FULLSCREEN_DESKTOP, 0U);
+}
+
 TEST_F(SdlHostTest, ClosingTheWindowEndsEveryCallAfter) {
     pressKey(SDLK_UP);
     windowEvent(SDL_WINDOWEVENT_CLOSE);
@@ -223,7 +245,6 @@ TEST_F(SdlHostTest, ClosingTheWindowEndsEveryCallAfter) {
     EXPECT_THROW(host->nextKey(), WindowClosed);
     EXPECT_THROW(host->waitUntil(host->now() + 30, Wake::onInput), WindowClosed);
 
-    host.reset();
     open();
     SDL_Event quit{};
     quit.type = SDL_QUIT;

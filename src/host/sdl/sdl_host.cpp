@@ -28,8 +28,6 @@ namespace {
 // The window opens at this size when the screen has room for it.
 constexpr int preferredWidth_px = 1280;
 constexpr int preferredHeight_px = 960;
-constexpr int minimumWidth_px = 160;
-constexpr int minimumHeight_px = 120;
 // Room left on the screen for the window's title bar and frame.
 constexpr int decorationAllowance_px = 64;
 constexpr std::chrono::milliseconds keyPollInterval{1};
@@ -71,7 +69,8 @@ SDL_Point defaultWindowSize() {
     const PixelRect fit =
         fitCentred(std::min(usable.w, preferredWidth_px),
                    std::min(usable.h - decorationAllowance_px, preferredHeight_px), 4, 3);
-    return {std::max(fit.width, minimumWidth_px), std::max(fit.height, minimumHeight_px)};
+    return {std::max(fit.width, WindowSettings::smallestWidth_px),
+            std::max(fit.height, WindowSettings::smallestHeight_px)};
 }
 
 }  // namespace
@@ -116,15 +115,22 @@ void SdlHost::WindowDestroyer::operator()(SDL_Window* window) const {
     SDL_DestroyWindow(window);
 }
 
-SdlHost::SdlHost() {
-    const SDL_Point size = defaultWindowSize();
+SdlHost::SdlHost(const WindowSettings& settings) : audioTried_(settings.mute) {
+    const SDL_Point size = settings.width_px > 0 ? SDL_Point{settings.width_px, settings.height_px}
+                                                 : defaultWindowSize();
+    // Desktop full screen keeps the display's mode; the size is the one to go back to.
+    const Uint32 fullScreen = settings.fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0;
     window_.reset(SDL_CreateWindow("Kolumbra", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                    size.x, size.y,
-                                   SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI));
+                                   SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | fullScreen));
     if (!window_ || SDL_GetWindowSurface(window_.get()) == nullptr) {
         cannotOpenWindow();
     }
-    SDL_SetWindowMinimumSize(window_.get(), minimumWidth_px, minimumHeight_px);
+    if (settings.fullScreen) {
+        SDL_ShowCursor(SDL_DISABLE);
+    }
+    SDL_SetWindowMinimumSize(window_.get(), WindowSettings::smallestWidth_px,
+                             WindowSettings::smallestHeight_px);
 #if defined(SDL_VIDEO_DRIVER_X11)
     // SDL takes a window destroyed by another client for a hidden one; the X events show it.
     SDL_SysWMinfo info;

@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "host/sdl/window_canvas.h"
+#include "host/sdl/window_settings.h"
 #include "host/sdl/x11_guard.h"
 #include "platform/host.h"
 
@@ -22,8 +23,8 @@ class SdlHost final : public Host {
   public:
     // Throws std::runtime_error with a one-line message naming the cause and the mend when no
     // window can be opened. The audio device is opened after the first frame, or for the first
-    // sound; without one the host says so once on stderr and stays silent.
-    SdlHost();
+    // sound, unless muted; without one the host says so once on stderr and stays silent.
+    explicit SdlHost(const WindowSettings& settings = {});
     ~SdlHost() override;
     SdlHost(const SdlHost&) = delete;
     SdlHost& operator=(const SdlHost&) = delete;
@@ -66,7 +67,7 @@ class SdlHost final : public Host {
     std::unique_ptr<SDL_Window, WindowDestroyer> window_;
     std::optional<X11WindowGuard> x11Guard_;
     std::unique_ptr<AudioOutput> audio_;  // none without an audio device
-    bool audioTried_ = false;
+    bool audioTried_ = false;             // also when muted: no device is opened
     std::deque<KeyEvent> keys_;
     std::optional<KeyEvent> keypadKey_;  // a cursor key, unless its digit comes as text
     std::chrono::steady_clock::time_point lastPump_;

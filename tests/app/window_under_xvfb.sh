@@ -9,20 +9,7 @@ set -euo pipefail
 
 binary=$(realpath "$1")
 work=$(mktemp -d)
-xvfb_pid=""
-game_pid=""
-cleanup() {
-    [[ -n "$game_pid" ]] && kill "$game_pid" 2>/dev/null
-    [[ -n "$xvfb_pid" ]] && kill "$xvfb_pid" 2>/dev/null
-    wait 2>/dev/null
-    rm -rf "$work"
-}
-trap cleanup EXIT
-fail() {
-    echo "FAILED: $*" >&2
-    [[ -f "$work/stderr" ]] && cat "$work/stderr" >&2
-    exit 1
-}
+source "$(dirname "${BASH_SOURCE[0]}")/window_session.sh"
 
 # What the screen must show, from scripted runs of the same program.
 echo "wait:3" >"$work/title.script"
@@ -32,33 +19,8 @@ for screen in title game; do
         fail "the scripted run of the $screen screen"
 done
 
-source "$(dirname "${BASH_SOURCE[0]}")/../../tools/virtual_display.sh"
-start_virtual_display "$work" || fail "no virtual display"
-
-mkdir "$work/shots"
-start_game() {
-    (cd "$work/shots" && SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/speaker.raw" \
-        exec "$binary" 2>"$work/stderr") &
-    game_pid=$!
-    window=$(timeout 10 xdotool search --sync --pid "$game_pid" --name '^Kolumbra$' | head -n1) ||
-        fail "no window named Kolumbra appeared"
-}
+game_env=(SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/speaker.raw")
 start_game
-
-# F12 saves the frame the window shows; waits for the file the game names on stderr.
-screenshot() {
-    local before
-    before=$(grep -c 'screenshot saved to' "$work/stderr" || true)
-    xdotool key --window "$window" F12
-    for _ in $(seq 100); do
-        if (($(grep -c 'screenshot saved to' "$work/stderr" || true) > before)); then
-            sed -n 's/^kolumbra: screenshot saved to //p' "$work/stderr" | tail -n1
-            return 0
-        fi
-        sleep 0.05
-    done
-    fail "F12 saved no screenshot"
-}
 
 sleep 4  # the logo screen and its tune, then the title screen waits for a key
 kill -0 "$game_pid" 2>/dev/null || fail "the game ended on its own"
@@ -67,28 +29,28 @@ peak=$(sox -t raw -r 44100 -e signed -b 16 -c 1 "$work/speaker.raw" -n stat 2>&1
 awk -v peak="$peak" 'BEGIN { exit !(peak > 0.1) }' || fail "the logo tune was not heard ($peak)"
 cmp -s "$(screenshot)" "$work/title.png" || fail "the window does not show the title screen"
 
-xdotool key --window "$window" Return  # "Start": the game screen and the options menu
+press Return  # "Start": the game screen and the options menu
 sleep 1.5
-xdotool key --window "$window" Return  # "Neues Spiel starten": who begins?
+press Return  # "Neues Spiel starten": who begins?
 sleep 0.5
 kill -0 "$game_pid" 2>/dev/null || fail "the game ended after the title screen"
 cmp -s "$(screenshot)" "$work/game.png" || fail "the window does not show the who-begins question"
 
 # A move: the player begins and drops into column 2, the computer answers; then Esc and quit.
 before_move=$(screenshot)
-xdotool key --window "$window" j
+press j
 sleep 0.3
-xdotool key --window "$window" Right
+press Right
 sleep 0.3
-xdotool key --window "$window" Down
+press Down
 sleep 2
 cmp -s "$(screenshot)" "$before_move" && fail "the move changed nothing on the screen"
-xdotool key --window "$window" Escape
+press Escape
 sleep 0.3
-xdotool key --window "$window" Up
+press Up
 sleep 0.3
 start=$(date +%s%N)
-xdotool key --window "$window" Return  # "Programm beenden": the curtain, then the end
+press Return  # "Programm beenden": the curtain, then the end
 status=0
 wait "$game_pid" || status=$?
 game_pid=""

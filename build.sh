@@ -10,7 +10,7 @@ here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 packages=(build-essential cmake pkg-config libsdl2-dev libpng-dev zlib1g-dev
           console-setup-linux libgtest-dev libgmock-dev libbenchmark-dev)
 web_packages=(emscripten python3)
-test_packages=(xvfb xauth xdotool sox chromium)
+test_packages=(xvfb xauth xdotool sox chromium desktop-file-utils groff-base)
 
 install_missing() {
     local missing=()

@@ -24,21 +24,9 @@ struct FileCloser {
     throw std::runtime_error("cannot write " + printable(path) + ": " + cause);
 }
 
-}  // namespace
-
-void writePng(const std::string& path, const Frame& frame) {
-    if (frame.rgb.size() != static_cast<std::size_t>(Frame::width) * Frame::height) {
-        throw std::runtime_error("cannot write " + printable(path) +
-                                 ": the frame is not 640 x 350 pixels");
-    }
-    std::vector<unsigned char> bytes;
-    bytes.reserve(frame.rgb.size() * 3);
-    for (const std::uint32_t pixel : frame.rgb) {
-        bytes.push_back(static_cast<unsigned char>(pixel >> 16U));
-        bytes.push_back(static_cast<unsigned char>(pixel >> 8U));
-        bytes.push_back(static_cast<unsigned char>(pixel));
-    }
-
+// Encodes the bytes, three or four to a pixel as `format` says, into the file.
+void encode(const std::string& path, int width, int height, png_uint_32 format,
+            const std::vector<unsigned char>& bytes) {
     // Opening the file ourselves gives the system's reason when that fails.
     std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "wb"));
     if (!file) {
@@ -46,9 +34,9 @@ void writePng(const std::string& path, const Frame& frame) {
     }
     png_image image{};
     image.version = PNG_IMAGE_VERSION;
-    image.width = Frame::width;
-    image.height = Frame::height;
-    image.format = PNG_FORMAT_RGB;
+    image.width = static_cast<png_uint_32>(width);
+    image.height = static_cast<png_uint_32>(height);
+    image.format = format;
     const bool encoded =
         png_image_write_to_stdio(&image, file.get(), 0, bytes.data(), 0, nullptr) != 0;
     const std::string message = image.message;
@@ -62,6 +50,40 @@ void writePng(const std::string& path, const Frame& frame) {
     if (std::fclose(file.release()) != 0 || !flushed) {
         fail(path, std::strerror(flushed ? errno : flushError));
     }
+}
+
+// The channels of 0xAARRGGBB pixels, red first; alpha too if asked.
+std::vector<unsigned char> channels(const std::vector<std::uint32_t>& pixels, bool alpha) {
+    std::vector<unsigned char> bytes;
+    bytes.reserve(pixels.size() * (alpha ? 4 : 3));
+    for (const std::uint32_t pixel : pixels) {
+        bytes.push_back(static_cast<unsigned char>(pixel >> 16U));
+        bytes.push_back(static_cast<unsigned char>(pixel >> 8U));
+        bytes.push_back(static_cast<unsigned char>(pixel));
+        if (alpha) {
+            bytes.push_back(static_cast<unsigned char>(pixel >> 24U));
+        }
+    }
+    return bytes;
+}
+
+}  // namespace
+
+void writePng(const std::string& path, const Frame& frame) {
+    if (frame.rgb.size() != static_cast<std::size_t>(Frame::width) * Frame::height) {
+        throw std::runtime_error("cannot write " + printable(path) +
+                                 ": the frame is not 640 x 350 pixels");
+    }
+    encode(path, Frame::width, Frame::height, PNG_FORMAT_RGB, channels(frame.rgb, false));
+}
+
+void writePng(const std::string& path, const Picture& picture) {
+    if (picture.width <= 0 || picture.height <= 0 ||
+        picture.argb.size() != static_cast<std::size_t>(picture.width) * picture.height) {
+        throw std::runtime_error("cannot write " + printable(path) +
+                                 ": the picture's size does not match its pixels");
+    }
+    encode(path, picture.width, picture.height, PNG_FORMAT_RGBA, channels(picture.argb, true));
 }
 
 }  // namespace kolumbra

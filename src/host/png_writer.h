@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/host.h"
 
@@ -9,5 +11,15 @@ namespace kolumbra {
 // Saves a frame as a 640 x 350 RGB PNG; the same frame always gives the same bytes. Throws
 // std::runtime_error with a one-line message naming the path and the cause.
 void writePng(const std::string& path, const Frame& frame);
+
+// A picture of any size that may be see-through: 0xAARRGGBB, row by row.
+struct Picture {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint32_t> argb;
+};
+
+// Saves a picture as an RGBA PNG, as writePng does a frame.
+void writePng(const std::string& path, const Picture& picture);
 
 }  // namespace kolumbra

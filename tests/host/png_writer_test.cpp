@@ -59,6 +59,29 @@ TEST(WritePng, ReadsBackAsTheSamePixelsAndTheSameBytesEachTime) {
     std::filesystem::remove(second);
 }
 
+TEST(WritePng, KeepsAPicturesSizeAndSeeThroughPixels) {
+    const Picture picture{
+        3, 2, {0x00000000U, 0x80FF0000U, 0xFF00FF00U, 0xFF0000FFU, 0x40102030U, 0xFFFFFFFFU}};
+    const auto path = scratchPath("icon.png");
+    writePng(path.string(), picture);
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    ASSERT_NE(png_image_begin_read_from_file(&image, path.c_str()), 0) << image.message;
+    EXPECT_EQ(image.width, 3U);
+    EXPECT_EQ(image.height, 2U);
+    image.format = PNG_FORMAT_RGBA;
+    std::vector<unsigned char> bytes(PNG_IMAGE_SIZE(image));
+    ASSERT_NE(png_image_finish_read(&image, nullptr, bytes.data(), 0, nullptr), 0) << image.message;
+    for (std::size_t i = 0; i < picture.argb.size(); ++i) {
+        const std::uint32_t read = (static_cast<std::uint32_t>(bytes[i * 4 + 3]) << 24U) |
+                                   (static_cast<std::uint32_t>(bytes[i * 4]) << 16U) |
+                                   (static_cast<std::uint32_t>(bytes[i * 4 + 1]) << 8U) |
+                                   bytes[i * 4 + 2];
+        EXPECT_EQ(read, picture.argb[i]) << "pixel " << i;
+    }
+    std::filesystem::remove(path);
+}
+
 TEST(WritePng, FailsWithOneLineNamingThePathAndTheCause) {
     const std::string path = (scratchPath("missing") / "shot.png").string();
     try {

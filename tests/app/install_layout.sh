@@ -1,0 +1,44 @@
+#!/usr/bin/env bash
+# `cmake --install` into a staging folder puts what a desktop looks for where it looks: the
+# binary in bin/, its man page in share/man/man6, the desktop entry in share/applications, and the
+# icon in share/icons/hicolor at each size, all of them well-formed and naming each other.
+#   tests/app/install_layout.sh path/to/build
+set -euo pipefail
+
+build=$(realpath "$1")
+staging=$(mktemp -d)
+trap 'rm -rf "$staging"' EXIT
+fail() {
+    echo "FAILED: $*" >&2
+    exit 1
+}
+
+cmake --install "$build" --prefix "$staging" >/dev/null || fail "cmake --install"
+
+binary="$staging/bin/kolumbra"
+[[ -x "$binary" ]] || fail "no binary in bin/"
+version=$("$binary" --version) || fail "the installed binary does not run"
+
+man="$staging/share/man/man6/kolumbra.6"
+[[ -f "$man" ]] || fail "no man page in share/man/man6"
+warnings=$(groff -man -ww -z "$man" 2>&1)
+[[ -z "$warnings" ]] || fail "the man page: $warnings"
+grep -q "^\.TH KOLUMBRA 6 .*\"Kolumbra ${version#kolumbra }\"" "$man" ||
+    fail "the man page is not of $version"
+
+entry="$staging/share/applications/kolumbra.desktop"
+[[ -f "$entry" ]] || fail "no desktop entry in share/applications"
+desktop-file-validate "$entry" || fail "the desktop entry is not valid"
+exec_line=$(sed -n 's/^Exec=//p' "$entry")
+[[ -x "$staging/bin/${exec_line%% *}" ]] || fail "the entry runs '$exec_line', which is not installed"
+icon_name=$(sed -n 's/^Icon=//p' "$entry")
+
+# Each size's PNG: its width and height in the header, and RGBA (colour type 6).
+for size in 48 64 128 256; do
+    icon="$staging/share/icons/hicolor/${size}x${size}/apps/$icon_name.png"
+    [[ -f "$icon" ]] || fail "no icon '$icon_name' at ${size}x${size}"
+    header=$(od -An -tx1 -j16 -N10 "$icon" | tr -d ' \n')
+    expected=$(printf '%08x%08x0806' "$size" "$size")
+    [[ "$header" == "$expected" ]] || fail "the ${size}x${size} icon's header is $header"
+done
+echo "installed: $version, its man page, a valid desktop entry and the icon at four sizes"

@@ -1,10 +1,11 @@
 // The icon the build draws with the game's own code: the green stone on a see-through ground.
 #include <gtest/gtest.h>
-#include <png.h>
 
 #include <cstdint>
 #include <string>
 #include <vector>
+
+#include "support/png_reading.h"
 
 namespace {
 
@@ -12,14 +13,11 @@ TEST(Icon, IsTheGreenStoneOnASeeThroughGround) {
     for (const int size : {48, 256}) {
         const std::string path =
             std::string(KOLUMBRA_ICONS) + "/kolumbra-" + std::to_string(size) + ".png";
-        png_image image{};
-        image.version = PNG_IMAGE_VERSION;
-        ASSERT_NE(png_image_begin_read_from_file(&image, path.c_str()), 0) << image.message;
-        EXPECT_EQ(image.width, static_cast<png_uint_32>(size));
-        EXPECT_EQ(image.height, static_cast<png_uint_32>(size));
-        image.format = PNG_FORMAT_RGBA;
-        std::vector<unsigned char> rgba(PNG_IMAGE_SIZE(image));
-        ASSERT_NE(png_image_finish_read(&image, nullptr, rgba.data(), 0, nullptr), 0);
+        const kolumbra::testing::PngRead read = kolumbra::testing::readPng(path, PNG_FORMAT_RGBA);
+        ASSERT_EQ(read.error, "") << path;
+        EXPECT_EQ(read.width, static_cast<png_uint_32>(size));
+        EXPECT_EQ(read.height, static_cast<png_uint_32>(size));
+        const std::vector<unsigned char>& rgba = read.bytes;
         const auto pixel = [&](int x, int y) { return &rgba[(std::size_t(y) * size + x) * 4]; };
         for (const auto& [x, y] :
              {std::pair{0, 0}, std::pair{size - 1, 0}, std::pair{0, size - 1}}) {

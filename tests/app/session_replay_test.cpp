@@ -11,13 +11,12 @@
 #include <string>
 #include <vector>
 
+#include "app/program.h"
 #include "app/run_report.h"
-#include "core/game_flow.h"
 #include "host/headless/headless_host.h"
 #include "host/paced_host.h"
 #include "host/script.h"
 #include "host/script_recorder.h"
-#include "platform/failure.h"
 #include "platform/machine.h"
 #include "support/wall_clock_host.h"
 
@@ -59,18 +58,6 @@ End endOf(Machine& machine) {
     return {describeState(machine), frame.rgb};
 }
 
-// Runs the game until it ends; true when it left by its own quit.
-bool play(Machine& machine) {
-    const MachineInstallation installation(machine);
-    try {
-        runProgram();
-    } catch (const ProgramEnd&) {
-        return true;
-    } catch (const ProgramEnding&) {
-    }
-    return false;
-}
-
 // The keys of a script of waits and keys, arriving on the wall clock, each moved by up to
 // `spread_s` either way.
 std::vector<WallClockHost::Arrival> arrivals(const char* keys, double spread_s, unsigned seed) {
@@ -103,7 +90,7 @@ class SessionReplay : public ::testing::Test {
         paced.record(recorder);
         // Another display rate than a scripted run's: frames fall elsewhere.
         Machine machine(paced, startOfDay_s, 1.0 / 75);
-        if (play(machine)) {
+        if (playUntilEnd(machine)) {
             recorder.programEnded();
         }
         return endOf(machine);
@@ -117,7 +104,7 @@ class SessionReplay : public ::testing::Test {
         EXPECT_EQ(script.startOfDay_s, startOfDay_s);
         HeadlessHost host(std::move(script.tokens));
         Machine machine(host, script.startOfDay_s.value_or(0), 1.0 / 60);
-        play(machine);
+        playUntilEnd(machine);
         return endOf(machine);
     }
 
@@ -185,7 +172,7 @@ TEST_F(SessionReplay, ARecordingLeftByAKillReplaysToTheMomentOfTheKill) {
         paced.record(recorder);
         Machine machine(paced, startOfDay_s, 1.0 / 75);
         running = &machine;
-        play(machine);
+        playUntilEnd(machine);
 
         const End replayed = replay(killed_);
         const auto withoutClock = [](std::string state) {

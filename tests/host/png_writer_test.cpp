@@ -10,12 +10,14 @@
 #include <string>
 #include <vector>
 
+#include "support/png_reading.h"
+
 namespace kolumbra {
 namespace {
 
 std::filesystem::path scratchPath(const std::string& name) {
-    const auto* test = testing::UnitTest::GetInstance()->current_test_info();
-    return std::filesystem::path(testing::TempDir()) /
+    const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
+    return std::filesystem::path(::testing::TempDir()) /
            (std::string(test->test_suite_name()) + "-" + test->name() + "-" + name);
 }
 
@@ -41,14 +43,11 @@ TEST(WritePng, ReadsBackAsTheSamePixelsAndTheSameBytesEachTime) {
     writePng(second.string(), frame);
     EXPECT_EQ(contents(first), contents(second));
 
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    ASSERT_NE(png_image_begin_read_from_file(&image, first.c_str()), 0) << image.message;
-    EXPECT_EQ(image.width, 640U);
-    EXPECT_EQ(image.height, 350U);
-    image.format = PNG_FORMAT_RGB;
-    std::vector<unsigned char> bytes(PNG_IMAGE_SIZE(image));
-    ASSERT_NE(png_image_finish_read(&image, nullptr, bytes.data(), 0, nullptr), 0) << image.message;
+    const testing::PngRead png = testing::readPng(first.string(), PNG_FORMAT_RGB);
+    ASSERT_EQ(png.error, "");
+    EXPECT_EQ(png.width, 640U);
+    EXPECT_EQ(png.height, 350U);
+    const std::vector<unsigned char>& bytes = png.bytes;
     for (std::size_t i = 0; i < frame.rgb.size(); ++i) {
         const std::uint32_t read = (static_cast<std::uint32_t>(bytes[i * 3]) << 16U) |
                                    (static_cast<std::uint32_t>(bytes[i * 3 + 1]) << 8U) |
@@ -64,14 +63,11 @@ TEST(WritePng, KeepsAPicturesSizeAndSeeThroughPixels) {
         3, 2, {0x00000000U, 0x80FF0000U, 0xFF00FF00U, 0xFF0000FFU, 0x40102030U, 0xFFFFFFFFU}};
     const auto path = scratchPath("icon.png");
     writePng(path.string(), picture);
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    ASSERT_NE(png_image_begin_read_from_file(&image, path.c_str()), 0) << image.message;
-    EXPECT_EQ(image.width, 3U);
-    EXPECT_EQ(image.height, 2U);
-    image.format = PNG_FORMAT_RGBA;
-    std::vector<unsigned char> bytes(PNG_IMAGE_SIZE(image));
-    ASSERT_NE(png_image_finish_read(&image, nullptr, bytes.data(), 0, nullptr), 0) << image.message;
+    const testing::PngRead png = testing::readPng(path.string(), PNG_FORMAT_RGBA);
+    ASSERT_EQ(png.error, "");
+    EXPECT_EQ(png.width, 3U);
+    EXPECT_EQ(png.height, 2U);
+    const std::vector<unsigned char>& bytes = png.bytes;
     for (std::size_t i = 0; i < picture.argb.size(); ++i) {
         const std::uint32_t read = (static_cast<std::uint32_t>(bytes[i * 4 + 3]) << 24U) |
                                    (static_cast<std::uint32_t>(bytes[i * 4]) << 16U) |

@@ -14,10 +14,11 @@ class ScriptRecorder;
 // scripted run. That time moves only while the program waits: the wall-clock host's time spent
 // outside the waits (drawing a frame, opening the audio device, a busy desktop) is made up by
 // sleeping less in the next waits, and what they cannot make up, the clock falls behind.
-// Keys reach the program only where a script could type them: into a wait for input (on the
-// millisecond after the wait began), or at its first look at the keyboard after a wait, as keys
-// typed ahead. So every session is a scripted run, and a recorder can write it as a script that
-// replays it exactly (ScriptFeed tells what each token does).
+// Keys reach the program only where a script could type them: into a wait for input, timed to
+// the millisecond from the moment the program began to wait, or, when they came while it was
+// busy, at its first look at the keyboard after a wait, as keys typed ahead. So every session is
+// a scripted run, and a recorder can write it as a script that replays it exactly (ScriptFeed
+// tells what each token does).
 class PacedHost final : public Host {
   public:
     explicit PacedHost(Host& wallClock);

@@ -195,7 +195,9 @@ double delayInto(double from_s, double after_s, double by_s, double near_s, doub
     const auto lands = [&](double delay_s) {
         return delay_s >= 0 && from_s + delay_s > after_s && from_s + delay_s <= by_s;
     };
-    const double wanted_s = std::clamp(near_s - from_s, 0.0, by_s - from_s);
+    // Within the gap, so that a decimal fine enough is always near enough.
+    const double wanted_s =
+        std::clamp(near_s - from_s, std::max(0.0, after_s - from_s), by_s - from_s);
     for (int decimals = 0; decimals <= 9; ++decimals) {
         const double perSecond = std::pow(10.0, decimals);
         // Read back from its digits, as the script's reader will.

@@ -81,9 +81,7 @@ void ScriptRecorder::discard() {
 }
 
 std::string ScriptRecorder::ending(double afterLastKey_s, const char* why) {
-    std::string line = "after:" + secondsText(afterLastKey_s);
-    line.resize(std::max(line.size() + 1, std::size_t{24}), ' ');
-    return line + "# " + why;
+    return "after:" + secondsText(afterLastKey_s) + " # " + why;
 }
 
 void ScriptRecorder::key(const ScriptToken& timing, const KeyEvent& key) {
@@ -105,7 +103,10 @@ void ScriptRecorder::write(const std::string& lines, std::string tail) {
     const std::size_t width =
         std::max(tailWidth, tailLength_ - std::min(tailLength_, lines.size()));
     if (tail.size() + 1 < width) {
-        tail.resize(width - 1, ' ');
+        // Before the comment, so that the line ends with it.
+        const std::size_t comment = tail.find('#');
+        tail.insert(comment == std::string::npos ? tail.size() : comment, width - 1 - tail.size(),
+                    ' ');
     }
     const std::string text = lines + tail + "\n";
     std::size_t written = 0;

@@ -106,6 +106,7 @@ TEST(Script, ChoosesTheShortestDelayIntoTheGap) {
         {10, 12.3, 12.355, 12.3, 1e9, 2.31},   // anywhere in the gap: fewest decimals
         {10, 9, 13, 11.23456, 0.0005, 1.235},  // near a moment: to the millisecond
         {10, 12, 12.0004, 12, 1e9, 2.0001},    // a narrow gap takes more decimals
+        {10, 12, 13, 5, 0.0005, 2.0001},       // near a moment before the gap: its start
         {10, 9, 1e300, 10, 1e9, 0},            // a gap without end: at once
         {10, 10.5, 1e300, 10.5, 1e9, 1},       // ... or the first whole second after
     };

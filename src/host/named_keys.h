@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "platform/host.h"
+#include "platform/key_codes.h"
 
 namespace kolumbra {
 
@@ -14,11 +15,28 @@ struct NamedKey {
     KeyEvent key;
 };
 
-// F1 to F10, which scripts and browsers name alike.
-inline constexpr NamedKey functionKeys[] = {
-    {"F1", {Key::f1, 0}}, {"F2", {Key::f2, 0}},   {"F3", {Key::f3, 0}}, {"F4", {Key::f4, 0}},
-    {"F5", {Key::f5, 0}}, {"F6", {Key::f6, 0}},   {"F7", {Key::f7, 0}}, {"F8", {Key::f8, 0}},
-    {"F9", {Key::f9, 0}}, {"F10", {Key::f10, 0}},
+// The keys that scripts and browsers name alike: the editing keys, Enter, Tab, Backspace and F1
+// to F10.
+inline constexpr NamedKey sharedKeys[] = {
+    {"Home", {Key::home, 0}},
+    {"End", {Key::end, 0}},
+    {"PageUp", {Key::pageUp, 0}},
+    {"PageDown", {Key::pageDown, 0}},
+    {"Insert", {Key::insert, 0}},
+    {"Delete", {Key::del, 0}},
+    {"Enter", {Key::character, keyCodes::enter}},
+    {"Tab", {Key::character, keyCodes::tab}},
+    {"Backspace", {Key::character, keyCodes::backspace}},
+    {"F1", {Key::f1, 0}},
+    {"F2", {Key::f2, 0}},
+    {"F3", {Key::f3, 0}},
+    {"F4", {Key::f4, 0}},
+    {"F5", {Key::f5, 0}},
+    {"F6", {Key::f6, 0}},
+    {"F7", {Key::f7, 0}},
+    {"F8", {Key::f8, 0}},
+    {"F9", {Key::f9, 0}},
+    {"F10", {Key::f10, 0}},
 };
 
 // The key of that name in the table, if it is there.

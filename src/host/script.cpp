@@ -16,23 +16,14 @@ namespace kolumbra {
 
 namespace {
 
-// The keys a script names, besides F1 to F10.
+// The keys a script names besides those it shares with browsers.
 constexpr NamedKey namedKeys[] = {
     {"Left", {Key::left, 0}},
     {"Right", {Key::right, 0}},
     {"Up", {Key::up, 0}},
     {"Down", {Key::down, 0}},
-    {"Home", {Key::home, 0}},
-    {"End", {Key::end, 0}},
-    {"PageUp", {Key::pageUp, 0}},
-    {"PageDown", {Key::pageDown, 0}},
-    {"Insert", {Key::insert, 0}},
-    {"Delete", {Key::del, 0}},
-    {"Enter", {Key::character, keyCodes::enter}},
     {"Esc", {Key::character, keyCodes::escape}},
     {"Space", {Key::character, keyCodes::space}},
-    {"Tab", {Key::character, keyCodes::tab}},
-    {"Backspace", {Key::character, keyCodes::backspace}},
 };
 
 // A character that stands for itself: printable, and not the comment sign.
@@ -140,7 +131,7 @@ class ScriptReader {
 
     KeyEvent readKey() const {
         const std::optional<KeyEvent> named = keyNamed(word_, namedKeys);
-        if (const auto key = named ? named : keyNamed(word_, functionKeys)) {
+        if (const auto key = named ? named : keyNamed(word_, sharedKeys)) {
             return *key;
         }
         if (word_.size() == 1 && plainCharacter(word_[0])) {
@@ -169,7 +160,7 @@ Script parseScript(std::string_view text) {
 
 std::string keyToken(const KeyEvent& key) {
     const std::optional<std::string_view> named = nameOfKey(key, namedKeys);
-    if (const auto name = named ? named : nameOfKey(key, functionKeys)) {
+    if (const auto name = named ? named : nameOfKey(key, sharedKeys)) {
         return std::string(*name);
     }
     if (plainCharacter(key.character)) {

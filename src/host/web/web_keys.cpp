@@ -10,21 +10,13 @@ namespace kolumbra {
 
 namespace {
 
+// The browser's names of keys besides those it shares with scripts.
 constexpr NamedKey namedKeys[] = {
     {"ArrowUp", {Key::up, 0}},
     {"ArrowDown", {Key::down, 0}},
     {"ArrowLeft", {Key::left, 0}},
     {"ArrowRight", {Key::right, 0}},
-    {"Home", {Key::home, 0}},
-    {"End", {Key::end, 0}},
-    {"PageUp", {Key::pageUp, 0}},
-    {"PageDown", {Key::pageDown, 0}},
-    {"Insert", {Key::insert, 0}},
-    {"Delete", {Key::del, 0}},
-    {"Enter", {Key::character, keyCodes::enter}},
     {"Escape", {Key::character, keyCodes::escape}},
-    {"Backspace", {Key::character, keyCodes::backspace}},
-    {"Tab", {Key::character, keyCodes::tab}},
 };
 
 bool oneCharacter(std::string_view utf8) {
@@ -41,7 +33,7 @@ PageKeyDown translateDomKey(std::string_view key, KeyModifiers modifiers) {
     }
     // F11 and F12 are the browser's.
     const std::optional<KeyEvent> named = keyNamed(key, namedKeys);
-    if (const auto game = named ? named : keyNamed(key, functionKeys)) {
+    if (const auto game = named ? named : keyNamed(key, sharedKeys)) {
         return {game};
     }
     const bool altGr = modifiers.ctrl && modifiers.alt;

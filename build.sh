@@ -7,7 +7,11 @@ set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 packages=(build-essential cmake pkg-config libsdl2-dev libpng-dev zlib1g-dev
           console-setup-linux libgtest-dev libgmock-dev libbenchmark-dev)
-test_packages=(xvfb xauth xdotool sox)
+test_packages=(xvfb xauth xdotool sox clang)
+# libFuzzer comes with clang's runtime, a package of its own on Debian 12.
+if apt-cache show libclang-rt-dev >/dev/null 2>&1; then
+    test_packages+=(libclang-rt-dev)
+fi
 
 install_missing() {
     local missing=()
@@ -43,12 +47,14 @@ case "$command" in
         install_missing "${packages[@]}" "${test_packages[@]}"
         if [ "${1:-}" = "--sanitize" ]; then
             build "$here/build-sanitize" -DKOLUMBRA_SANITIZE=ON
-            dir="$here/build-sanitize"
+            ctest --test-dir "$here/build-sanitize" --output-on-failure -j "$(nproc)"
         else
             build "$here/build"
-            dir="$here/build"
+            ctest --test-dir "$here/build" --output-on-failure -j "$(nproc)"
+            # The fuzz targets, built by clang for libFuzzer, carry both sanitizers themselves.
+            build "$here/build-fuzz" -DCMAKE_CXX_COMPILER=clang++ -DKOLUMBRA_FUZZ=ON
+            ctest --test-dir "$here/build-fuzz" --output-on-failure -j "$(nproc)"
         fi
-        ctest --test-dir "$dir" --output-on-failure -j "$(nproc)"
         ;;
     *)
         echo "usage: ./build.sh play [ARGS...] | ./build.sh test [--sanitize]" >&2

@@ -30,7 +30,6 @@ TEST(SoakScreens, AreToldApartByTheirPixels) {
     };
     for (const auto& [script, screen] : cases) {
         testing::ScriptedMachine pc(script);
-        resetState();
         try {
             runProgram();
         } catch (const ScriptEnded&) {
@@ -39,7 +38,6 @@ TEST(SoakScreens, AreToldApartByTheirPixels) {
     }
     testing::ScriptedMachine failing("wait:3 Enter");
     failing.front.beforeEachKey([] { throw Failure("a service failed"); });
-    resetState();
     try {
         runProgram();
     } catch (const ScriptEnded&) {

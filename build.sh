@@ -10,7 +10,11 @@ here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 packages=(build-essential cmake pkg-config libsdl2-dev libpng-dev zlib1g-dev
           console-setup-linux libgtest-dev libgmock-dev libbenchmark-dev)
 web_packages=(emscripten python3)
-test_packages=(xvfb xauth xdotool sox chromium desktop-file-utils groff-base)
+test_packages=(xvfb xauth xdotool sox chromium desktop-file-utils groff-base clang)
+# libFuzzer comes with clang's runtime, a package of its own on Debian 12.
+if apt-cache show libclang-rt-dev >/dev/null 2>&1; then
+    test_packages+=(libclang-rt-dev)
+fi
 
 install_missing() {
     local missing=()
@@ -59,13 +63,15 @@ case "$command" in
             # first pass has built and tested it.
             install_missing "${packages[@]}" "${test_packages[@]}"
             build "$here/build-sanitize" -DKOLUMBRA_SANITIZE=ON -DKOLUMBRA_WEB=OFF
-            dir="$here/build-sanitize"
+            ctest --test-dir "$here/build-sanitize" --output-on-failure -j "$(nproc)"
         else
             install_missing "${packages[@]}" "${web_packages[@]}" "${test_packages[@]}"
             build "$here/build" -DKOLUMBRA_WEB=ON -DKOLUMBRA_SITE_DIR="$here/build-web"
-            dir="$here/build"
+            ctest --test-dir "$here/build" --output-on-failure -j "$(nproc)"
+            # The fuzz targets, built by clang for libFuzzer, carry both sanitizers themselves.
+            build "$here/build-fuzz" -DCMAKE_CXX_COMPILER=clang++ -DKOLUMBRA_FUZZ=ON -DKOLUMBRA_WEB=OFF
+            ctest --test-dir "$here/build-fuzz" --output-on-failure -j "$(nproc)"
         fi
-        ctest --test-dir "$dir" --output-on-failure -j "$(nproc)"
         ;;
     *)
         echo "usage: ./build.sh play [ARGS...] | ./build.sh test [--sanitize] | ./build.sh web [PORT]" >&2

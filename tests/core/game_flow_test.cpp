@@ -1,8 +1,12 @@
 // The error screen and the delay on the time of day.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+
 #include "core/game_flow.h"
 
+#include "core/outcome.h"
 #include "core/state.h"
 #include "platform/colours.h"
 #include "platform/failure.h"
@@ -29,7 +33,6 @@ constexpr const char* toTheQuestion = "Enter Enter Enter ";
 
 // Runs the whole program from start-up until its script ends.
 void runScript(testing::ScriptedMachine&) {
-    resetState();
     try {
         runProgram();
     } catch (const ScriptEnded&) {
@@ -107,27 +110,84 @@ TEST(GameFlow, TheFirstTickAfterATimeOutComesOnePeriodAfterTheNextMoveBegins) {
     }
 }
 
-TEST(GameFlow, AFailureShowsTheErrorScreenThenRestartsWithTheStartUpSettings) {
-    // Beginner, 5 seconds, sound off, a new game, then a service fails in the player's move.
-    testing::ScriptedMachine pc(std::string("Enter Enter ") +
-                                "Down Down Enter Down Down Down Down Down Enter Down Enter " +
-                                "Up Up Up Up Up Up Up Up Enter j Right x wait:1 Enter wait:3");
-    int keysTyped = 0;
-    bool failed = false;
-    pc.front.beforeEachKey([&] {
-        if (++keysTyped == 25 && !failed) {
-            failed = true;
-            throw Failure("a service failed");
-        }
-    });
-    runScript(pc);
-    ASSERT_TRUE(failed);
-    EXPECT_EQ(pc.ega().screenMode(), ScreenMode::graphics) << "the title screen after the key";
-    EXPECT_EQ(fromCp437(levelName), "EXPERTE");
-    EXPECT_EQ(thinkTime, 15);
-    EXPECT_EQ(soundOn, 1);
-    EXPECT_EQ(secondsLeft, 5) << "no tick ran after the failure";
-    EXPECT_TRUE(testing::textShows(pc.ega(), 10, 20, "K O L U M B R A", colour::white));
+// A service fails in each part of the program in turn: the error screen comes, a key brings the
+// title screen, and the game starts again with the start-up settings and no clock running.
+TEST(GameFlow, AFailureAnywhereShowsTheErrorScreenThenRestartsWithTheStartUpSettings) {
+    // Beginner, 5 seconds and the sound off, then a new game: 22 keys.
+    const std::string changedSettings =
+        "Enter Enter Down Down Enter Down Down Down Down Down Enter Down Enter "
+        "Up Up Up Up Up Up Up Up Enter ";
+    enum class Strike { atKey, inBusyWait, inSound };
+    struct Case {
+        const char* where;
+        std::string script;
+        Strike strike;
+        // Whether the moment has come, given the keys typed so far and the sound about to start.
+        std::function<bool(int keys, const Ega&, double frequency_hz)> now;
+    };
+    const auto atKey = [](int key) {
+        return [key](int keys, const Ega&, double) { return keys == key; };
+    };
+    const Case cases[] = {
+        {"the logo's tune", "", Strike::inSound, [](int, const Ega&, double) { return true; }},
+        {"the title screen", "wait:3 Right", Strike::atKey, atKey(1)},
+        {"the instructions page", "wait:3 Left Left Enter z", Strike::atKey, atKey(4)},
+        {"the options menu", changedSettings + "Down", Strike::atKey, atKey(23)},
+        {"the who-begins question", changedSettings + "j", Strike::atKey, atKey(23)},
+        {"the player's slide", changedSettings + "j Right", Strike::inBusyWait,
+         [](int keys, const Ega&, double) { return keys == 24; }},
+        {"the computer's move", changedSettings + "j Down", Strike::inBusyWait,
+         [](int, const Ega& ega, double) {
+             return stonesOf(playerStone) > stonesOf(computerStone) &&
+                    ega.pixel(386, 30) == colour::red;
+         }},
+        {"the think-time clock's tick", "Enter Enter Enter j wait:2", Strike::inSound,
+         [](int, const Ega&, double frequency_hz) { return frequency_hz == 200; }},
+        {"the effect of a win", "Enter Enter Down Down Enter Up Up Enter j Down Down Down Down",
+         Strike::inBusyWait,
+         [](int, const Ega&, double) {
+             return gameOver == 1 && findOutcome(board) == Outcome::playerWins;
+         }},
+    };
+    for (const Case& c : cases) {
+        testing::ScriptedMachine pc(c.script + " x Enter");
+        int keys = 0;
+        int keysAfterFailure = -1;
+        int secondsLeftAtFailure = 0;
+        bool errorScreenShown = false;
+        bool titleScreenShown = false;
+        const auto strike = [&](Strike kind, double frequency_hz) {
+            if (c.strike == kind && keysAfterFailure < 0 && c.now(keys, pc.ega(), frequency_hz)) {
+                keysAfterFailure = 0;
+                secondsLeftAtFailure = secondsLeft;
+                throw Failure("a service failed");
+            }
+        };
+        pc.front.beforeEachKey([&] {
+            ++keys;
+            if (keysAfterFailure >= 0 && ++keysAfterFailure == 1) {
+                errorScreenShown = pc.ega().screenMode() == ScreenMode::text &&
+                                   rowText(pc.ega(), 1) == "UNERWARTETER FEHLER AUFGETRETEN !!!";
+            } else if (keysAfterFailure == 2) {
+                titleScreenShown =
+                    testing::textShows(pc.ega(), 10, 20, "K O L U M B R A", colour::white);
+            }
+            strike(Strike::atKey, 0);
+        });
+        pc.front.beforeEachBusyWait([&] { strike(Strike::inBusyWait, 0); });
+        pc.front.beforeEachSound(
+            [&](const ToneSegment& tone) { strike(Strike::inSound, tone.frequency_hz); });
+        runScript(pc);
+        ASSERT_EQ(keysAfterFailure, 2) << c.where << ": the failure and two keys after it";
+        EXPECT_TRUE(errorScreenShown) << c.where;
+        EXPECT_TRUE(titleScreenShown) << c.where;
+        EXPECT_EQ(pc.ega().screenMode(), ScreenMode::graphics) << c.where;
+        EXPECT_EQ(fromCp437(levelName), "EXPERTE") << c.where;
+        EXPECT_EQ(thinkTime, 15) << c.where;
+        EXPECT_EQ(soundOn, 1) << c.where;
+        EXPECT_EQ(gamePaused, 0) << c.where;
+        EXPECT_EQ(secondsLeft, secondsLeftAtFailure) << c.where << ": no tick after the failure";
+    }
 }
 
 TEST(FailureHandler, ShowsTheErrorScreenAndWaitsForAKey) {

@@ -8,7 +8,6 @@
 namespace kolumbra::testing {
 
 GameTable::GameTable(std::string_view script, double startOfDay_s) : pc(script, startOfDay_s) {
-    resetState();
     soundOn = 1;
     levelName = expertLevel;
     thinkTime = 15;

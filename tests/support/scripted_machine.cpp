@@ -1,5 +1,7 @@
 #include "support/scripted_machine.h"
 
+#include "core/state.h"
+
 namespace kolumbra::testing {
 
 std::optional<KeyEvent> TestHost::nextKey() {
@@ -15,11 +17,26 @@ std::optional<KeyEvent> TestHost::nextKey() {
     return key;
 }
 
+void TestHost::waitUntil(double time_s, Wake wake) {
+    if (wake == Wake::atDeadline && beforeBusyWait_) {
+        beforeBusyWait_();
+    }
+    inner_.waitUntil(time_s, wake);
+}
+
+void TestHost::sound(const ToneSegment& segment) {
+    if (beforeSound_) {
+        beforeSound_(segment);
+    }
+    inner_.sound(segment);
+}
+
 ScriptedMachine::ScriptedMachine(std::string_view script, double startOfDay_s)
     : host(parseScript(script).tokens),
       machine(front, startOfDay_s, 1.0 / 60),
       installation_(machine) {
     host.setSnapshot([this](Frame& frame) { machine.ega().render(frame, true); });
+    resetState();
 }
 
 }  // namespace kolumbra::testing

@@ -1,0 +1,53 @@
+// Any bytes as a script: tokens that the headless host can use, or an error of one printable
+// line naming where the script went wrong.
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+#include "host/headless/headless_host.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const std::string_view text(reinterpret_cast<const char*>(data), size);
+    try {
+        for (const kolumbra::ScriptToken& token : kolumbra::parseScript(text)) {
+            switch (token.kind) {
+                case kolumbra::ScriptToken::Kind::wait:
+                    if (!(token.seconds >= 0 && std::isfinite(token.seconds))) {
+                        __builtin_trap();
+                    }
+                    break;
+                case kolumbra::ScriptToken::Kind::shot:
+                    if (token.path.empty() ||
+                        token.path.find_first_of(" \t\r\n") != std::string::npos) {
+                        __builtin_trap();
+                    }
+                    break;
+                case kolumbra::ScriptToken::Kind::key: {
+                    // A printable character, or one of the named keys that type a control code.
+                    const int c = token.key.character;
+                    const bool named = c == 8 || c == 9 || c == 13 || c == 27 || c == ' ';
+                    if (token.key.key > kolumbra::Key::f10 ||
+                        (token.key.key == kolumbra::Key::character && !named &&
+                         (c <= ' ' || c > '~'))) {
+                        __builtin_trap();
+                    }
+                    break;
+                }
+            }
+        }
+    } catch (const std::runtime_error& error) {
+        const std::string message = error.what();
+        if (message.rfind("script line ", 0) != 0) {
+            __builtin_trap();
+        }
+        for (const char c : message) {
+            if (c < ' ' || c > '~') {
+                __builtin_trap();
+            }
+        }
+    }
+    return 0;
+}

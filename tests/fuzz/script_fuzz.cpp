@@ -12,9 +12,10 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view text(reinterpret_cast<const char*>(data), size);
     try {
-        for (const kolumbra::ScriptToken& token : kolumbra::parseScript(text)) {
+        for (const kolumbra::ScriptToken& token : kolumbra::parseScript(text).tokens) {
             switch (token.kind) {
                 case kolumbra::ScriptToken::Kind::wait:
+                case kolumbra::ScriptToken::Kind::after:
                     if (!(token.seconds >= 0 && std::isfinite(token.seconds))) {
                         __builtin_trap();
                     }
@@ -25,17 +26,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                         __builtin_trap();
                     }
                     break;
-                case kolumbra::ScriptToken::Kind::key: {
-                    // A printable character, or one of the named keys that type a control code.
-                    const int c = token.key.character;
-                    const bool named = c == 8 || c == 9 || c == 13 || c == 27 || c == ' ';
-                    if (token.key.key > kolumbra::Key::f10 ||
-                        (token.key.key == kolumbra::Key::character && !named &&
-                         (c <= ' ' || c > '~'))) {
+                case kolumbra::ScriptToken::Kind::key:
+                    // Any code page 437 byte may be typed (as \xNN), any key the window knows.
+                    if (token.key.key > kolumbra::Key::f10) {
                         __builtin_trap();
                     }
                     break;
-                }
             }
         }
     } catch (const std::runtime_error& error) {

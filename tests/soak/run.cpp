@@ -179,7 +179,7 @@ SessionResult runSession(const Session& session, const std::string& screenshotPa
     SessionResult result;
     result.coverage.sessions = 1;
     resetState();
-    HeadlessHost host(parseScript(session.script), session.maxSeconds);
+    HeadlessHost host(parseScript(session.script).tokens, session.maxSeconds);
     SoakHost front(host, session, result);
     Machine machine(front, session.startOfDay_s, 1.0 / 60);
     front.watch(machine);

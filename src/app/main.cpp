@@ -1,6 +1,9 @@
 // kolumbra: four in a row against the computer, in a window or as a scripted headless run.
 
+#include <unistd.h>
+
 #include <deque>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <optional>
@@ -41,7 +44,8 @@ Script readScript(const std::string& path) {
     std::ifstream file(path, std::ios::binary);
     std::stringstream text;
     text << file.rdbuf();
-    if (!file) {
+    // A folder opens as a file but reads as nothing.
+    if (!file || std::filesystem::is_directory(path)) {
         throw BadInput("kolumbra: cannot read the script " + printable(path) +
                        "; give a readable file to --script");
     }
@@ -49,6 +53,44 @@ Script readScript(const std::string& path) {
         return parseScript(text.str());
     } catch (const std::runtime_error& error) {
         throw BadInput("kolumbra: " + printable(path) + ": " + error.what());
+    }
+}
+
+// Why a file cannot be written there, or nothing: said before a run rather than after it.
+std::optional<std::string> unwritable(const std::string& path) {
+    namespace fs = std::filesystem;
+    std::error_code error;
+    if (fs::is_directory(path, error)) {
+        return "it is a folder";
+    }
+    const fs::path parent = fs::path(path).parent_path();
+    const fs::path folder = parent.empty() ? fs::path(".") : parent;
+    if (!fs::is_directory(folder, error)) {
+        return "there is no folder " + printable(folder.string());
+    }
+    if (::access(folder.c_str(), W_OK) != 0) {
+        return "the folder " + printable(folder.string()) + " is not writable";
+    }
+    return std::nullopt;
+}
+
+// Refuses outputs that the options and a script's shot: tokens name but cannot be written.
+void refuseUnwritableOutputs(const Options& options, const std::vector<ScriptToken>& tokens) {
+    std::vector<std::pair<std::string, std::string>> outputs{
+        {"--screenshot", options.screenshotPath},
+        {"--state", options.statePath},
+        {"--tones", options.tonesPath},
+        {"--wav", options.wavPath}};
+    for (const ScriptToken& token : tokens) {
+        if (token.kind == ScriptToken::Kind::shot) {
+            outputs.emplace_back("the script's shot:", token.path);
+        }
+    }
+    for (const auto& [what, path] : outputs) {
+        if (const auto why = path.empty() ? std::nullopt : unwritable(path)) {
+            throw BadInput("kolumbra: cannot write " + what + " " + printable(path) + ": " + *why +
+                           "; give a file in a writable folder");
+        }
     }
 }
 
@@ -91,6 +133,7 @@ void drawSnapshots(Machine& machine, auto& host) {
 
 int runHeadless(const Options& options) {
     Script script = readScript(options.scriptPath);
+    refuseUnwritableOutputs(options, script.tokens);
     const double startOfDay_s = options.startOfDay_s.value_or(script.startOfDay_s.value_or(noon_s));
     HeadlessHost host(std::move(script.tokens), options.maxSeconds);
     Machine machine(host, startOfDay_s, 1.0 / 60);
@@ -123,6 +166,7 @@ int runWindow(const Options& options) {
     if (!options.scriptPath.empty()) {
         script = readScript(options.scriptPath);
     }
+    refuseUnwritableOutputs(options, script ? script->tokens : std::vector<ScriptToken>{});
     const double startOfDay_s = options.startOfDay_s.value_or(
         script && script->startOfDay_s ? *script->startOfDay_s : localTimeOfDay());
     // The file is made before the window opens, so that a bad name shows no window.

@@ -1,12 +1,14 @@
 #include "host/printable.h"
 
+#include <algorithm>
+
 namespace kolumbra {
 
-std::string printable(std::string_view bytes) {
+std::string printable(std::string_view bytes, std::size_t most) {
     static constexpr char hexDigits[] = "0123456789ABCDEF";
     std::string text;
-    text.reserve(bytes.size());
-    for (const char c : bytes) {
+    text.reserve(std::min(bytes.size(), most));
+    for (const char c : bytes.substr(0, most)) {
         const auto byte = static_cast<unsigned char>(c);
         if (byte >= 0x20 && byte < 0x7F) {
             text += c;
@@ -15,6 +17,9 @@ std::string printable(std::string_view bytes) {
             text += hexDigits[byte >> 4U];
             text += hexDigits[byte & 0xFU];
         }
+    }
+    if (bytes.size() > most) {
+        text += "...";
     }
     return text;
 }

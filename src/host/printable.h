@@ -7,7 +7,8 @@ namespace kolumbra {
 
 // Text from outside (a script's token, a command-line value, a file name) as it may appear in a
 // message: bytes outside printable ASCII become \xNN, so that no control sequence reaches the
-// terminal and a message stays one line.
-std::string printable(std::string_view bytes);
+// terminal and a message stays one line. Bytes past `most` are left out, marked by "...", so that
+// a huge word makes no huge message.
+std::string printable(std::string_view bytes, std::size_t most = std::string_view::npos);
 
 }  // namespace kolumbra

@@ -77,8 +77,10 @@ class ScriptReader {
 
   private:
     [[noreturn]] void fail(std::string_view what) const {
+        // Enough of a word to find it in the script by.
+        constexpr std::size_t quotedBytes = 40;
         throw std::runtime_error("script line " + std::to_string(line_) + ": " + std::string(what) +
-                                 " '" + printable(word_) + "'");
+                                 " '" + printable(word_, quotedBytes) + "'");
     }
 
     double seconds(std::string_view number, std::string_view kind) const {

@@ -144,30 +144,85 @@ TEST_F(ScriptedRun, ALogoWaitAcrossMidnightEnds) {
     EXPECT_LT(std::stod(values.at("clock")), 10);
 }
 
-TEST_F(ScriptedRun, BadCommandLinesGetOneLineAndStatusTwo) {
-    const std::pair<std::string, std::string> bad[] = {
-        {"--headless", "--script"},
-        {"--frobnicate", "--frobnicate"},
-        {"--headless --script " + file("missing.txt").string(), "missing.txt"},
-        {"--headless --script " + script("Left Lefty").string(), "Lefty"},
-        {"--headless --time 25:00:00 --script " + file("script.txt").string(), "25:00:00"},
-        {"--headless --max-seconds -3 --script " + file("script.txt").string(), "-3"},
-        {"--tones a.tsv", "--headless"},
-        {"--headless --fullscreen --script " + file("script.txt").string(), "leave out --headless"},
-        {"--time 12:00", "'12:00'"},
-        {"--window 800", "'800'"},
-        {"--window 100x600", "'100x600'"},
-        {"--window 800x600x2", "'800x600x2'"},
-        {"--window x600", "'x600'"},
-        {"--force", "--record"},
-        {"--record a.script --script b.script", "not both"},
+TEST_F(ScriptedRun, BadCommandLinesAndScriptsGetOneLineAndStatusTwo) {
+    const std::string good = "--headless --script " + script("Left").string();
+    const std::string badScript = "--headless --script " + file("bad.script").string();
+    struct Case {
+        std::string arguments;
+        std::string named;      // what the message must name
+        std::string badScript;  // the text of bad.script, for the cases that read it
     };
-    for (const auto& [arguments, named] : bad) {
+    const Case bad[] = {
+        {"--headless", "--script", ""},
+        {"--frobnicate", "--frobnicate", ""},
+        {"--headless --script " + file("missing.txt").string(), "missing.txt", ""},
+        {"--headless --script " + dir_.string(), dir_.string(), ""},
+        {badScript, "line 1: unknown key 'Lefty'", "Left Lefty"},
+        {badScript, "line 3: unknown key 'F11'", "Left\n# a comment\nF11"},
+        {badScript, "wait:", "wait:"},
+        {badScript, "wait:-1", "wait:-1"},
+        {badScript, "wait:1e999", "wait:1e999"},
+        {badScript, "wait:nan", "wait:nan"},
+        {badScript, "shot:", "shot:"},
+        {badScript, "Left\\x00Right", std::string("Left\0Right", 10)},
+        {badScript, "unknown key 'xxxxxxxx", std::string(4'000'000, 'x')},
+        {badScript, "no/such/folder", "shot:" + file("no/such/folder/a.png").string()},
+        {"--headless --time 25:00:00 " + good, "25:00:00", ""},
+        {"--headless --time 12:60:00 " + good, "12:60:00", ""},
+        {"--headless --time 12:00:60 " + good, "12:00:60", ""},
+        {"--headless --time 1:02:03 " + good, "1:02:03", ""},
+        {"--headless --time -1:00:00 " + good, "-1:00:00", ""},
+        {"--headless --time noon " + good, "noon", ""},
+        {"--headless --max-seconds 0 " + good, "'0'", ""},
+        {"--headless --max-seconds -3 " + good, "-3", ""},
+        {"--headless --max-seconds inf " + good, "inf", ""},
+        {"--headless --max-seconds nan " + good, "nan", ""},
+        {"--headless --max-seconds 12s " + good, "12s", ""},
+        {good + " --time", "--time", ""},
+        {good + " --max-seconds", "--max-seconds", ""},
+        {good + " --screenshot", "--screenshot", ""},
+        {good + " --state", "--state", ""},
+        {good + " --tones", "--tones", ""},
+        {good + " --wav", "--wav", ""},
+        {good + " --state " + file("no/such/state.txt").string(), "no/such", ""},
+        {good + " --screenshot " + dir_.string(), "it is a folder", ""},
+        {good + " --wav " + file("no/such.wav").string(), "no", ""},
+        {"--tones a.tsv", "--headless", ""},
+        {"--headless --fullscreen " + good, "leave out --headless", ""},
+        {"--time 12:00", "'12:00'", ""},
+        {"--window 800", "'800'", ""},
+        {"--window 100x600", "'100x600'", ""},
+        {"--window 800x600x2", "'800x600x2'", ""},
+        {"--window x600", "'x600'", ""},
+        {"--force", "--record", ""},
+        {"--record a.script --script b.script", "not both", ""},
+        {"--state " + file("no/such/state.txt").string(), "no/such", ""},
+    };
+    for (const auto& [arguments, named, scriptText] : bad) {
+        std::ofstream(file("bad.script"), std::ios::binary) << scriptText;
         const RunResult result = run(arguments);
-        EXPECT_EQ(result.status, 2) << arguments;
-        EXPECT_NE(result.errors.find(named), std::string::npos) << result.errors;
+        const std::string shown = arguments + " with " + scriptText.substr(0, 100);
+        EXPECT_EQ(result.status, 2) << shown;
+        EXPECT_NE(result.errors.find(named), std::string::npos) << shown << ": " << result.errors;
         EXPECT_EQ(std::count(result.errors.begin(), result.errors.end(), '\n'), 1) << result.errors;
+        EXPECT_LT(result.errors.size(), 300U) << "a message of a few words, not the input";
     }
+    EXPECT_FALSE(fs::exists(file("no"))) << "nothing was written";
+}
+
+// A script of many megabytes is read and played to its end like a small one.
+TEST_F(ScriptedRun, AHugeScriptRunsToItsEnd) {
+    std::string text = "wait:3 Enter Enter Enter j\n";
+    for (int line = 0; line < 200'000; ++line) {
+        text += "# what a long script   \n  wait:0   Tab F10 wait:0.00001 \t Tab\r\n";
+    }
+    text += "Down\n";
+    ASSERT_GT(text.size(), 10'000'000U);
+    const RunResult result = run("--headless --script " + script(text).string() + " --state " +
+                                 file("state.txt").string());
+    ASSERT_EQ(result.status, 0) << result.errors;
+    EXPECT_TRUE(result.errors.empty()) << result.errors;
+    EXPECT_EQ(state(file("state.txt")).at("board")[63], '1') << "the last key dropped the stone";
 }
 
 TEST_F(ScriptedRun, TellsItsVersionAndListsEveryOption) {

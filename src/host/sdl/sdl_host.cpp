@@ -149,6 +149,9 @@ void SdlHost::openAudioOnce() {
     if (audioTried_) {
         return;
     }
+    // A window closed (or SIGINT or SIGTERM) while the program was starting ends it here,
+    // rather than after a device has been opened and closed again.
+    pumpEvents();
     audioTried_ = true;
     try {
         audio_ = std::make_unique<AudioOutput>(epoch_);

@@ -1,0 +1,170 @@
+#!/usr/bin/env bash
+# How the window ends, from moments all over the game, on a virtual X server: asked to close as
+# a window manager's close button asks (on every screen, during the player's and the computer's
+# slides, during a win's effect and the time-out's pause, in the menu and its closing curtain),
+# its window destroyed by another client, and SIGINT and SIGTERM (right after the window appears,
+# and at the logo, the title screen, the menu, a slide and an effect). Each time the program
+# must end with status 0 within 100 ms. Without an audio device the game plays on, with one
+# warning.
+#   tests/app/window_ends_under_xvfb.sh path/to/kolumbra path/to/close_window
+set -euo pipefail
+
+binary=$(realpath "$1")
+close_window=$(realpath "$2")
+limit_ms=100
+work=$(mktemp -d)
+xvfb_pid=""
+game_pid=""
+cleanup() {
+    [[ -n "$game_pid" ]] && kill -9 "$game_pid" 2>/dev/null
+    [[ -n "$xvfb_pid" ]] && kill "$xvfb_pid" 2>/dev/null
+    wait 2>/dev/null
+    rm -rf "$work"
+}
+trap cleanup EXIT
+failures=0
+fail() {
+    echo "FAILED: $*" >&2
+    failures=$((failures + 1))
+}
+
+source "$(dirname "${BASH_SOURCE[0]}")/../../tools/virtual_display.sh"
+start_virtual_display "$work" || exit 1
+
+# The exit takes the time of the leak check with LeakSanitizer; the other window test has it.
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
+
+# Starts the game at a fixed time of day, so that its games are those of a scripted run, and
+# waits for its window.
+start_game() {
+    (cd "$work" && SDL_AUDIODRIVER="${audio:-dummy}" exec "$binary" --time 12:00:00 \
+        2>"$work/stderr") &
+    game_pid=$!
+    window=""
+    for _ in $(seq 1000); do
+        window=$(xdotool search --pid "$game_pid" --name '^Kolumbra$' 2>/dev/null | head -n1) &&
+            [[ -n "$window" ]] && return 0
+        sleep 0.01
+    done
+    fail "no window named Kolumbra appeared"
+    return 1
+}
+
+# Keys, each followed by the seconds to wait for the game to take it in: KEY SECONDS ...
+play() {
+    while [[ $# -ge 2 ]]; do
+        xdotool key --window "$window" "$1"
+        sleep "$2"
+        shift 2
+    done
+}
+
+# The moments, as keys after the start. A key ends the logo at once; before the win the logo
+# ends by itself, so that the random source is seeded as in a scripted run at 12:00:00 and the
+# beginner lets the stack in column 1 win.
+logo=(sleep 0.3)
+title=(sleep 0.3 x 1.5)
+to_menu=("${title[@]}" Return 1.5)
+to_question=("${to_menu[@]}" Return 0.5)
+to_move=("${to_question[@]}" j 0.5)
+to_win=(sleep 3.5 Return 1.5 Down 0.2 Down 0.2 Return 0.3 Up 0.2 Up 0.2 Return 0.5 j 0.5
+    Down 2.5 Down 2.5 Down 2.5 Down 1)
+to_time_out=("${to_menu[@]}" Down 0.2 Down 0.2 Down 0.2 Down 0.2 Down 0.2 Down 0.2 Down 0.2
+    Return 0.3 Up 0.2 Up 0.2 Up 0.2 Up 0.2 Up 0.2 Up 0.2 Up 0.2 Return 0.5 j 5.5)
+
+# reach MOMENT...: the keys of a moment, as an array name and extra keys.
+reach() {
+    local -n keys="$1"
+    shift
+    local all=("${keys[@]}" "$@")
+    local at=0
+    while [[ $at -lt ${#all[@]} ]]; do
+        if [[ "${all[$at]}" == sleep ]]; then
+            sleep "${all[$((at + 1))]}"
+        else
+            play "${all[$at]}" "${all[$((at + 1))]}"
+        fi
+        at=$((at + 2))
+    done
+}
+
+# Waits for the game to end, for five seconds at most; sets status (137 when it went on).
+wait_for_end() {
+    (sleep 5 && kill -9 "$game_pid" 2>/dev/null) &
+    local watchdog=$!
+    status=0
+    wait "$game_pid" || status=$?
+    game_pid=""
+    kill "$watchdog" 2>/dev/null || true
+    wait "$watchdog" 2>/dev/null || true
+}
+
+# end_by HOW WHEN: ends the game at a moment (close, destroy, INT or TERM) and checks the end.
+report=""
+end_by() {
+    local how="$1" when="$2"
+    kill -0 "$game_pid" 2>/dev/null || {
+        fail "the game ended before it was ${how}d $when"
+        game_pid=""
+        return
+    }
+    local start
+    start=$(date +%s%N)
+    case "$how" in
+        close) "$close_window" "$window" ;;
+        destroy) xdotool windowclose "$window" ;;
+        *) kill -"$how" "$game_pid" ;;
+    esac
+    wait_for_end
+    local ms=$((($(date +%s%N) - start) / 1000000))
+    report+=$(printf '\n  %-8s %-34s %4d ms, status %d' "$how" "$when" "$ms" "$status")
+    [[ $status -eq 0 ]] || fail "$how $when: status $status"
+    ((ms <= limit_ms)) || fail "$how $when: ended after $ms ms"
+    if grep -v 'no audio device' "$work/stderr" | grep -q .; then
+        fail "$how $when: the game wrote on stderr: $(cat "$work/stderr")"
+    fi
+}
+
+case_at() {
+    local how="$1" when="$2"
+    shift 2
+    start_game || return 0
+    reach "$@"
+    end_by "$how" "$when"
+}
+
+case_at close "at the logo" logo
+case_at close "at the title screen" title
+case_at close "on the instructions page" title Left 0.2 Left 0.2 Return 1
+case_at close "on the information page" title Left 0.2 Return 1
+case_at close "in the menu" to_menu
+case_at close "at the who-begins question" to_question
+case_at close "during the player's move" to_move
+case_at close "during the player's slide" to_move Right 0.01
+case_at close "during the computer's slide" to_move Down 0.3
+case_at close "during a win's effect" to_win
+case_at close "during the time-out's pause" to_time_out
+case_at close "during the quit's curtain" to_menu Up 0.3 Return 0.2
+case_at destroy "at the title screen" title
+case_at destroy "during the computer's slide" to_move Down 0.3
+for signal in INT TERM; do
+    start_game && end_by "$signal" "as soon as the window is there"
+    case_at "$signal" "at the logo" logo
+    case_at "$signal" "at the title screen" title
+    case_at "$signal" "in the menu" to_menu
+    case_at "$signal" "during the computer's slide" to_move Down 0.3
+    case_at "$signal" "during a win's effect" to_win
+done
+
+# No audio device: one warning, and the game goes on to the menu and quits from it.
+audio=none start_game
+reach to_menu Up 0.3 Return 0.1
+wait_for_end
+[[ $status -eq 0 ]] || fail "without an audio device the quit ended with status $status"
+if [[ "$(grep -c . "$work/stderr")" -ne 1 ]] || ! grep -q '^kolumbra: no audio device (SDL: .*); playing without sound$' "$work/stderr"; then
+    fail "without an audio device stderr was not one warning: $(cat "$work/stderr")"
+fi
+
+echo "how the window ended:$report"
+echo "without an audio device: $(cat "$work/stderr"), then played to the menu and quit"
+exit $((failures > 0))

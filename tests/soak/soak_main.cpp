@@ -3,7 +3,7 @@
 // say nothing on stderr and leave the same state and picture.
 //
 //   kolumbra_soak [--sessions N | --keys N] [--seed S] [--keys-per-session K]
-//                 [--binary PATH [--every N]] [--hang-seconds T]
+//                 [--binary PATH [--every N]] [--hang-seconds T]   (--help tells more)
 
 #include <sys/wait.h>
 #include <unistd.h>
@@ -45,8 +45,14 @@ struct Options {
 };
 
 const char* const usage =
-    "usage: kolumbra_soak [--sessions N | --keys N] [--seed S] [--keys-per-session K]\n"
-    "                     [--binary PATH [--every N]] [--hang-seconds T]\n";
+    "usage: kolumbra_soak [OPTION...]\n"
+    "  --sessions N          run N sessions (default 100)\n"
+    "  --keys N              run sessions until N keys have been typed, instead\n"
+    "  --seed S              the first session's seed (default 1); the next ones follow it\n"
+    "  --keys-per-session K  about K keys a session on average (default 200)\n"
+    "  --binary PATH         also run sessions that a script holds whole through the program\n"
+    "  --every N             ... every N-th of them (default 10)\n"
+    "  --hang-seconds T      a session that runs longer than T s hangs (default 120)\n";
 
 std::uint64_t positive(const std::string& name, const std::string& text) {
     std::uint64_t value = 0;
@@ -63,26 +69,33 @@ Options parseOptions(int argc, char** argv) {
     const std::vector<std::string> words(argv + 1, argv + argc);
     for (std::size_t i = 0; i < words.size(); ++i) {
         const std::string& name = words[i];
-        if (i + 1 >= words.size()) {
-            throw std::invalid_argument("kolumbra_soak: " + name + " needs a value\n" + usage);
+        if (name == "--help") {
+            std::cout << usage;
+            std::exit(0);
         }
-        const std::string& value = words[++i];
+        const auto value = [&]() -> const std::string& {
+            if (i + 1 >= words.size()) {
+                throw std::invalid_argument("kolumbra_soak: " + name + " needs a value");
+            }
+            return words[++i];
+        };
         if (name == "--sessions") {
-            options.sessions = positive(name, value);
+            options.sessions = positive(name, value());
         } else if (name == "--keys") {
-            options.keys = positive(name, value);
+            options.keys = positive(name, value());
         } else if (name == "--seed") {
-            options.seed = positive(name, value);
+            options.seed = positive(name, value());
         } else if (name == "--keys-per-session") {
-            options.keysPerSession = static_cast<int>(positive(name, value));
+            options.keysPerSession = static_cast<int>(positive(name, value()));
         } else if (name == "--binary") {
-            options.binary = value;
+            options.binary = value();
         } else if (name == "--every") {
-            options.every = positive(name, value);
+            options.every = positive(name, value());
         } else if (name == "--hang-seconds") {
-            options.hangSeconds = static_cast<int>(positive(name, value));
+            options.hangSeconds = static_cast<int>(positive(name, value()));
         } else {
-            throw std::invalid_argument("kolumbra_soak: unknown argument '" + name + "'\n" + usage);
+            throw std::invalid_argument("kolumbra_soak: unknown argument '" + name +
+                                        "'; see kolumbra_soak --help");
         }
     }
     return options;

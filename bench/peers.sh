@@ -57,16 +57,14 @@ cleanup() {
 trap cleanup EXIT
 
 source "$here/../tools/virtual_display.sh"
+source "$here/idle_figures.sh"
 start_virtual_display "$work" || exit 1
 bus=$(dbus-daemon --session --fork --print-address=1 --print-pid=3 3>"$work/bus.pid")
 bus_pid=$(cat "$work/bus.pid")
 mkdir -p "$work/home"
 
-cpu_ns() { cat /proc/"$pid"/task/*/schedstat 2>/dev/null | awk '{ s += $1 } END { print s + 0 }'; }
-median() { sort -g | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
-
-# One run of a command; prints: ms to the window mapped, peak RSS (KiB), idle CPU (% of a
-# core), most threads, and Kolumbra's first frame (ms, from its probe) or nan.
+# One run of a command; prints: ms to the window mapped, idle CPU (% of a core), peak RSS (KiB),
+# most threads, and Kolumbra's first frame (ms, from its probe) or nan.
 one_run() {
     local start
     start=$EPOCHREALTIME
@@ -83,23 +81,17 @@ one_run() {
     done
     [[ -n "$mapped" ]] || { echo "$1 mapped no window" >&2; cat "$work/stderr" >&2; exit 1; }
     sleep "$settle_s"
-    local before threads most=0
-    before=$(cpu_ns)
-    for _ in $(seq "$measure_s"); do
-        sleep 1
-        threads=$(awk '/^Threads:/ { print $2 }' "/proc/$pid/status")
-        ((threads > most)) && most=$threads
-    done
-    local after peak
-    after=$(cpu_ns)
-    peak=$(awk '/^VmHWM:/ { print $2 }' "/proc/$pid/status")
+    local figures
+    figures=$(idle_figures "$pid" "$measure_s") || {
+        echo "$1 ended while it was measured" >&2
+        exit 1
+    }
     kill "$pid"
     wait "$pid" 2>/dev/null || true
     pid=""
     local frame
     frame=$(sed -n 's/^kolumbra probe: first picture shown after \([0-9.]*\) ms$/\1/p' "$work/stderr")
-    awk -v m="$mapped" -v k="$peak" -v n=$((after - before)) -v s="$measure_s" -v t="$most" \
-        -v f="${frame:-nan}" 'BEGIN { printf "%s %d %.3f %d %s\n", m, k, 100 * n / 1e9 / s, t, f }'
+    echo "$mapped $figures ${frame:-nan}"
 }
 
 # measure NAME COMMAND...: the medians of the runs, as a row of the table.
@@ -112,9 +104,9 @@ measure() {
     for _ in $(seq "$runs"); do
         one_run "$@" >>"$work/results"
     done
-    column() { awk -v c="$1" '{ print $c }' "$work/results" | median; }
-    rows+=("$(printf '| %s | %s ms | %.1f MiB | %s %% | %s |' "$name" "$(column 1)" \
-        "$(awk -v k="$(column 2)" 'BEGIN { print k / 1024 }')" "$(column 3)" "$(column 4)")")
+    column() { median_of_column "$1" "$work/results"; }
+    rows+=("$(printf '| %s | %s ms | %.1f MiB | %.3f %% | %s |' "$name" "$(column 1)" \
+        "$(awk -v k="$(column 3)" 'BEGIN { print k / 1024 }')" "$(column 2)" "$(column 4)")")
     if [[ "$name" == Kolumbra ]]; then
         kolumbra_frame=$(column 5)
     fi

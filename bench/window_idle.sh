@@ -41,14 +41,12 @@ cleanup() {
 trap cleanup EXIT
 
 source "$(dirname "${BASH_SOURCE[0]}")/../tools/virtual_display.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/idle_figures.sh"
 start_virtual_display "$work" || exit 1
 
-# Time on the CPU in ns, from the scheduler, summed over the threads.
-cpu_ns() { cat /proc/"$game_pid"/task/*/schedstat 2>/dev/null | awk '{ s += $1 } END { print s }'; }
-alive() { kill -0 "$game_pid" 2>/dev/null; }
 # Gives up when the game has ended by itself, naming when.
 still_running() {
-    alive && return 0
+    kill -0 "$game_pid" 2>/dev/null && return 0
     echo "kolumbra ended $1 the measurement:" >&2
     cat "$work/stderr" >&2
     exit 1
@@ -70,30 +68,16 @@ one_run() {
         sleep "$key_settle_s"
     fi
     still_running before
-    local ns_before threads threads_max=0
-    ns_before=$(cpu_ns)
-    for _ in $(seq "$measure_s"); do
-        sleep 1
-        alive || break
-        threads=$(awk '/^Threads:/ { print $2 }' "/proc/$game_pid/status")
-        ((threads > threads_max)) && threads_max=$threads
-    done
-    still_running during
-    local ns_after peak_kib
-    ns_after=$(cpu_ns)
-    peak_kib=$(awk '/^VmHWM:/ { print $2 }' "/proc/$game_pid/status")
+    local figures
+    figures=$(idle_figures "$game_pid" "$measure_s") || still_running during
     kill "$game_pid"
     wait "$game_pid" 2>/dev/null || true
     game_pid=""
     local drawn picture
     drawn=$(probed_ms 'window first drawn')
     picture=$(probed_ms 'first picture shown')
-    awk -v n=$((ns_after - ns_before)) -v s="$measure_s" -v kib="$peak_kib" -v t="$threads_max" \
-        -v drawn="${drawn:-nan}" -v picture="${picture:-nan}" \
-        'BEGIN { printf "%s %s %.4f %d %d\n", drawn, picture, 100 * n / 1e9 / s, kib, t }'
+    echo "${drawn:-nan} ${picture:-nan} $figures"
 }
-
-median() { sort -g | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
 
 echo "kolumbra window waiting for a key, medians of $runs runs (Xvfb $virtual_screen)"
 printf '%-30s %14s %14s %22s %12s %8s\n' "" "window drawn" "first picture" "idle CPU (% of a core)" \
@@ -110,7 +94,7 @@ for i in "${!programs[@]}"; do
     for _ in $(seq "$runs"); do
         one_run "${programs[$i]}" "${drivers[$i]}" "${keys[$i]}" >>"$work/results"
     done
-    column() { awk -v c="$1" '{ print $c }' "$work/results" | median; }
+    column() { median_of_column "$1" "$work/results"; }
     printf '%-30s %11s ms %11s ms %22s %8.1f MiB %8s\n' "${names[$i]}" "$(column 1)" \
         "$(column 2)" "$(column 3)" "$(awk -v k="$(column 4)" 'BEGIN { print k / 1024 }')" \
         "$(column 5)"

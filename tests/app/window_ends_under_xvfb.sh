@@ -13,31 +13,22 @@ binary=$(realpath "$1")
 close_window=$(realpath "$2")
 limit_ms=100
 work=$(mktemp -d)
-xvfb_pid=""
-game_pid=""
-cleanup() {
-    [[ -n "$game_pid" ]] && kill -9 "$game_pid" 2>/dev/null
-    [[ -n "$xvfb_pid" ]] && kill "$xvfb_pid" 2>/dev/null
-    wait 2>/dev/null
-    rm -rf "$work"
-}
-trap cleanup EXIT
+source "$(dirname "${BASH_SOURCE[0]}")/window_session.sh"
+# Every failure is counted and the cases go on.
 failures=0
 fail() {
     echo "FAILED: $*" >&2
     failures=$((failures + 1))
 }
 
-source "$(dirname "${BASH_SOURCE[0]}")/../../tools/virtual_display.sh"
-start_virtual_display "$work" || exit 1
-
-# The exit takes the time of the leak check with LeakSanitizer; the other window test has it.
+# The exit takes the time of the leak check with LeakSanitizer; the other window tests have it.
 export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 
 # Starts the game at a fixed time of day, so that its games are those of a scripted run, and
-# waits for its window.
+# finds its window within 10 ms (the shared start_game looks twice a second), so that a signal
+# can come while the game is still starting.
 start_game() {
-    (cd "$work" && SDL_AUDIODRIVER="${audio:-dummy}" exec "$binary" --time 12:00:00 \
+    (cd "$work/shots" && exec env "${game_env[@]}" "$binary" --time 12:00:00 \
         2>"$work/stderr") &
     game_pid=$!
     window=""
@@ -53,7 +44,7 @@ start_game() {
 # Keys, each followed by the seconds to wait for the game to take it in: KEY SECONDS ...
 play() {
     while [[ $# -ge 2 ]]; do
-        xdotool key --window "$window" "$1"
+        press "$1"
         sleep "$2"
         shift 2
     done
@@ -157,7 +148,8 @@ for signal in INT TERM; do
 done
 
 # No audio device: one warning, and the game goes on to the menu and quits from it.
-audio=none start_game
+game_env=(SDL_AUDIODRIVER=none)
+start_game
 reach to_menu Up 0.3 Return 0.1
 wait_for_end
 [[ $status -eq 0 ]] || fail "without an audio device the quit ended with status $status"

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <initializer_list>
 #include <optional>
 #include <span>
 #include <string_view>
@@ -39,26 +40,33 @@ inline constexpr NamedKey sharedKeys[] = {
     {"F10", {Key::f10, 0}},
 };
 
-// The key of that name in the table, if it is there.
-inline std::optional<KeyEvent> keyNamed(std::string_view name, std::span<const NamedKey> table) {
-    for (const NamedKey& named : table) {
-        if (named.name == name) {
-            return named.key;
+// The first entry of the caller's own table, then of the shared keys, that `matches`.
+inline const NamedKey* findNamedKey(std::span<const NamedKey> ownKeys, auto matches) {
+    for (const std::span<const NamedKey> table : {ownKeys, std::span<const NamedKey>(sharedKeys)}) {
+        for (const NamedKey& named : table) {
+            if (matches(named)) {
+                return &named;
+            }
         }
     }
-    return std::nullopt;
+    return nullptr;
 }
 
-// The name of that key in the table, if it is there.
+// The key of that name in the caller's own table or among the shared keys, if it is there.
+inline std::optional<KeyEvent> keyNamed(std::string_view name, std::span<const NamedKey> ownKeys) {
+    const NamedKey* found =
+        findNamedKey(ownKeys, [name](const NamedKey& named) { return named.name == name; });
+    return found ? std::optional(found->key) : std::nullopt;
+}
+
+// The name of that key in the caller's own table or among the shared keys, if it is there.
 inline std::optional<std::string_view> nameOfKey(const KeyEvent& key,
-                                                 std::span<const NamedKey> table) {
-    for (const NamedKey& named : table) {
-        if (named.key.key == key.key &&
-            (key.key != Key::character || named.key.character == key.character)) {
-            return named.name;
-        }
-    }
-    return std::nullopt;
+                                                 std::span<const NamedKey> ownKeys) {
+    const NamedKey* found = findNamedKey(ownKeys, [&key](const NamedKey& named) {
+        return named.key.key == key.key &&
+               (key.key != Key::character || named.key.character == key.character);
+    });
+    return found ? std::optional(found->name) : std::nullopt;
 }
 
 }  // namespace kolumbra

@@ -132,8 +132,7 @@ class ScriptReader {
     }
 
     KeyEvent readKey() const {
-        const std::optional<KeyEvent> named = keyNamed(word_, namedKeys);
-        if (const auto key = named ? named : keyNamed(word_, sharedKeys)) {
+        if (const auto key = keyNamed(word_, namedKeys)) {
             return *key;
         }
         if (word_.size() == 1 && plainCharacter(word_[0])) {
@@ -161,8 +160,7 @@ Script parseScript(std::string_view text) {
 }
 
 std::string keyToken(const KeyEvent& key) {
-    const std::optional<std::string_view> named = nameOfKey(key, namedKeys);
-    if (const auto name = named ? named : nameOfKey(key, sharedKeys)) {
+    if (const auto name = nameOfKey(key, namedKeys)) {
         return std::string(*name);
     }
     if (plainCharacter(key.character)) {

@@ -39,6 +39,9 @@ struct TextCell {
     bool operator==(const TextCell&) const = default;
 };
 
+// The text screen's cells, row by row.
+using TextCells = std::array<TextCell, static_cast<std::size_t>(textRows* textColumns)>;
+
 // 0x00RRGGBB of an EGA colour 0-63 (two bits for each of red, green and blue).
 std::uint32_t egaColourToRgb(int colour);
 
@@ -84,6 +87,7 @@ class Ega {
     int pixel(int x, int y) const;  // attribute on page 0
     const std::array<std::uint8_t, 16>& palette() const { return palette_; }
     const TextCell& cell(int row, int column) const;  // text mode, 1-based
+    const TextCells& cells() const { return cells_; }
     bool hasBlinkingText() const;
 
     // The visible picture: page 0 through the palette, or the text cells; blinking characters
@@ -104,7 +108,7 @@ class Ega {
     ScreenMode mode_ = ScreenMode::text;
     std::unique_ptr<std::array<Page, 2>> pages_;
     std::array<std::uint8_t, 16> palette_ = defaultPalette;
-    std::array<TextCell, static_cast<std::size_t>(textRows* textColumns)> cells_{};
+    TextCells cells_{};
     int cursorRow_ = 1;
     int cursorColumn_ = 1;
     int foreground_ = 7;

@@ -1,7 +1,7 @@
 #include "platform/frame_renderer.h"
 
 #include <algorithm>
-#include <cstring>
+#include <span>
 
 namespace kolumbra {
 
@@ -21,13 +21,7 @@ void FrameRenderer::render(const Ega& ega, bool blinkOn, Frame& frame) {
         return;
     }
     if (mode_ == ScreenMode::text) {
-        cells_.resize(static_cast<std::size_t>(textRows * textColumns));
-        for (int row = 1; row <= textRows; ++row) {
-            for (int column = 1; column <= textColumns; ++column) {
-                cells_[static_cast<std::size_t>((row - 1) * textColumns + column - 1)] =
-                    ega.cell(row, column);
-            }
-        }
+        cells_ = ega.cells();
     } else {
         // Only the changed rows differ from what was kept.
         const Page& page = ega.page(0);
@@ -39,38 +33,35 @@ void FrameRenderer::render(const Ega& ega, bool blinkOn, Frame& frame) {
 }
 
 PixelRect FrameRenderer::changedPixels(const Ega& ega) const {
-    const Page& page = ega.page(0);
+    const std::span<const std::uint8_t> page(ega.page(0));
+    const std::span<const std::uint8_t> kept(page_);
     ChangedBox box;
     for (int y = 0; y < pageHeight; ++y) {
-        const std::uint8_t* now = page.data() + static_cast<std::ptrdiff_t>(y) * pageWidth;
-        const std::uint8_t* before = page_.data() + static_cast<std::ptrdiff_t>(y) * pageWidth;
-        if (std::memcmp(now, before, pageWidth) == 0) {
+        const auto offset = static_cast<std::size_t>(y) * pageWidth;
+        const auto now = page.subspan(offset, pageWidth);
+        const auto before = kept.subspan(offset, pageWidth);
+        // Most rows are unchanged, and comparing whole rows is the fast way to find that.
+        if (std::equal(now.begin(), now.end(), before.begin())) {
             continue;
         }
-        int left = 0;
-        while (now[left] == before[left]) {
-            ++left;
-        }
-        int right = pageWidth - 1;
-        while (now[right] == before[right]) {
-            --right;
-        }
-        box.add(y, y, left, right);
+        const auto left = std::mismatch(now.begin(), now.end(), before.begin()).first - now.begin();
+        const auto right =
+            std::mismatch(now.rbegin(), now.rend(), before.rbegin()).first - now.rbegin();
+        box.add(y, y, static_cast<int>(left), pageWidth - 1 - static_cast<int>(right));
     }
     return box.area();
 }
 
 PixelRect FrameRenderer::changedCells(const Ega& ega, bool blinkOn) const {
+    const TextCells& cells = ega.cells();
     ChangedBox box;
-    for (int row = 1; row <= textRows; ++row) {
-        for (int column = 1; column <= textColumns; ++column) {
-            const TextCell& now = ega.cell(row, column);
-            const TextCell& before =
-                cells_[static_cast<std::size_t>((row - 1) * textColumns + column - 1)];
-            if (now != before || (now.blink && blinkOn != blinkOn_)) {
-                box.add((row - 1) * cellHeight, row * cellHeight - 1, (column - 1) * cellWidth,
-                        column * cellWidth - 1);
-            }
+    for (std::size_t i = 0; i < cells.size(); ++i) {
+        const TextCell& now = cells[i];
+        if (now != cells_[i] || (now.blink && blinkOn != blinkOn_)) {
+            const int row = static_cast<int>(i) / textColumns;
+            const int column = static_cast<int>(i) % textColumns;
+            box.add(row * cellHeight, (row + 1) * cellHeight - 1, column * cellWidth,
+                    (column + 1) * cellWidth - 1);
         }
     }
     return box.area();

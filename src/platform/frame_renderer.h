@@ -26,7 +26,7 @@ class FrameRenderer {
     std::array<std::uint8_t, 16> palette_{};
     bool blinkOn_ = true;
     std::vector<std::uint8_t> page_;  // graphics: page 0 as last rendered
-    std::vector<TextCell> cells_;     // text: the cells as last rendered
+    TextCells cells_{};               // text: the cells as last rendered
 };
 
 }  // namespace kolumbra

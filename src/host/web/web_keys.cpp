@@ -32,8 +32,7 @@ PageKeyDown translateDomKey(std::string_view key, KeyModifiers modifiers) {
         return {std::nullopt, PageCommand::toggleFullScreen};
     }
     // F11 and F12 are the browser's.
-    const std::optional<KeyEvent> named = keyNamed(key, namedKeys);
-    if (const auto game = named ? named : keyNamed(key, sharedKeys)) {
+    if (const auto game = keyNamed(key, namedKeys)) {
         return {game};
     }
     const bool altGr = modifiers.ctrl && modifiers.alt;

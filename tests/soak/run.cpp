@@ -6,13 +6,12 @@
 #include <map>
 #include <optional>
 
+#include "app/program.h"
 #include "app/run_report.h"
-#include "core/game_flow.h"
 #include "core/outcome.h"
 #include "core/state.h"
 #include "host/headless/headless_host.h"
 #include "host/png_writer.h"
-#include "platform/failure.h"
 #include "platform/machine.h"
 #include "soak/invariants.h"
 
@@ -183,11 +182,11 @@ SessionResult runSession(const Session& session, const std::string& screenshotPa
     SoakHost front(host, session, result);
     Machine machine(front, session.startOfDay_s, 1.0 / 60);
     front.watch(machine);
-    {
-        const MachineInstallation installation(machine);
-        try {
-            runProgram();
-        } catch (const ScriptEnded&) {
+    try {
+        if (playUntilEnd(machine)) {
+            ++result.coverage.quits;
+            front.finish(false);
+        } else {
             const bool ranAway = host.now() >= session.maxSeconds;
             if (ranAway) {
                 result.problems.push_back("the program was still busy after " +
@@ -195,15 +194,10 @@ SessionResult runSession(const Session& session, const std::string& screenshotPa
                                           " s of virtual time: it does not end by itself");
             }
             front.finish(!ranAway);
-        } catch (const ProgramEnd&) {
-            ++result.coverage.quits;
-            front.finish(false);
-        } catch (const ControlSignal&) {
-            result.problems.emplace_back("a control signal escaped the program");
-        } catch (const std::exception& error) {
-            result.problems.push_back(std::string("the program ended by an exception: ") +
-                                      error.what());
         }
+    } catch (const std::exception& error) {
+        result.problems.push_back(std::string("the program ended by an exception: ") +
+                                  error.what());
     }
     result.coverage.virtualSeconds = host.now();
     result.coverage.midnights = session.startOfDay_s + host.now() >= 24 * 3600.0;

@@ -25,6 +25,8 @@
 #include <thread>
 #include <vector>
 
+#include "host/script.h"
+#include "host/time_of_day_text.h"
 #include "soak/invariants.h"
 #include "soak/run.h"
 #include "soak/session.h"
@@ -32,6 +34,8 @@
 namespace {
 
 using namespace kolumbra::soak;
+using kolumbra::secondsText;
+using kolumbra::timeOfDayText;
 namespace fs = std::filesystem;
 
 struct Options {
@@ -146,29 +150,20 @@ std::string read(const fs::path& path) {
     return text.str();
 }
 
-std::string timeOfDay(int seconds) {
-    char text[16];
-    std::snprintf(text, sizeof text, "%02d:%02d:%02d", seconds / 3600, seconds / 60 % 60,
-                  seconds % 60);
-    return text;
-}
-
 std::string shellWord(const fs::path& path) {
     return "'" + path.string() + "'";
 }
 
-// The same session through the real program: what differs from the run in this process.
+// The same session through the real program: what differs from the run in this process, which
+// ended in `endState` and wrote its picture to here.png in `dir`.
 std::vector<std::string> checkProgram(const std::string& binary, const Session& session,
-                                      const fs::path& dir) {
+                                      const std::string& endState, const fs::path& dir) {
     std::ofstream(dir / "script.txt") << session.script << '\n';
-    const SessionResult here = runSession(session, (dir / "here.png").string());
-    char maxSeconds[32];
-    std::snprintf(maxSeconds, sizeof maxSeconds, "%.17g", session.maxSeconds);
     const std::string command =
         shellWord(fs::path(binary)) + " --headless --script " + shellWord(dir / "script.txt") +
-        " --time " + timeOfDay(session.startOfDay_s) + " --max-seconds " + maxSeconds +
-        " --state " + shellWord(dir / "state.txt") + " --screenshot " +
-        shellWord(dir / "there.png") + " 2>" + shellWord(dir / "stderr.txt");
+        " --time " + timeOfDayText(session.startOfDay_s) + " --max-seconds " +
+        secondsText(session.maxSeconds) + " --state " + shellWord(dir / "state.txt") +
+        " --screenshot " + shellWord(dir / "there.png") + " 2>" + shellWord(dir / "stderr.txt");
     const int status = std::system(command.c_str());
     std::vector<std::string> problems;
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
@@ -178,7 +173,7 @@ std::vector<std::string> checkProgram(const std::string& binary, const Session& 
     if (const std::string errors = read(dir / "stderr.txt"); !errors.empty()) {
         problems.push_back("the program wrote on stderr: " + errors);
     }
-    if (read(dir / "state.txt") != here.endState) {
+    if (read(dir / "state.txt") != endState) {
         problems.emplace_back("the program's --state differs from the session's end state");
     }
     if (read(dir / "there.png") != read(dir / "here.png")) {
@@ -255,17 +250,20 @@ int main(int argc, char** argv) {
                                   static_cast<std::uint64_t>(2 * options.keysPerSession));
         const Session session = randomSession(seed, keys, onlyScript);
         hangWatch.started(seed);
-        SessionResult result = runSession(session);
-        if (onlyScript && !options.binary.empty() && scriptOnly++ % options.every == 0) {
+        const bool checked =
+            onlyScript && !options.binary.empty() && scriptOnly++ % options.every == 0;
+        SessionResult result = runSession(session, checked ? (dir / "here.png").string() : "");
+        if (checked) {
             ++programRuns;
-            for (std::string& problem : checkProgram(options.binary, session, dir)) {
+            for (std::string& problem :
+                 checkProgram(options.binary, session, result.endState, dir)) {
                 result.problems.push_back(std::move(problem));
             }
         }
         coverage.add(result.coverage);
         if (!result.problems.empty()) {
             ++failed;
-            std::cerr << "session " << seed << " (start " << timeOfDay(session.startOfDay_s)
+            std::cerr << "session " << seed << " (start " << timeOfDayText(session.startOfDay_s)
                       << ", rerun with --seed " << seed << " --sessions 1):\n";
             for (const std::string& problem : result.problems) {
                 std::cerr << "  " << problem << '\n';

@@ -2,6 +2,8 @@
 #   idle_figures PID SECONDS   measures for SECONDS and prints the CPU it used (% of a core), its
 #                              peak RSS (KiB) and the most threads seen; fails when it has ended
 #   median_of_column N FILE    the median of the Nth number on the lines of FILE
+#   probed_ms WHAT FILE        the milliseconds after start that the frame probe reported for
+#                              WHAT ('first picture shown', 'window first drawn') in FILE
 
 idle_figures() {
     local pid="$1" seconds="$2" before after threads most=0
@@ -22,4 +24,8 @@ idle_figures() {
 
 median_of_column() {
     awk -v c="$1" '{ print $c }' "$2" | sort -g | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'
+}
+
+probed_ms() {
+    sed -n "s/^kolumbra probe: $1 after \([0-9.]*\) ms$/\1/p" "$2"
 }

@@ -90,7 +90,7 @@ one_run() {
     wait "$pid" 2>/dev/null || true
     pid=""
     local frame
-    frame=$(sed -n 's/^kolumbra probe: first picture shown after \([0-9.]*\) ms$/\1/p' "$work/stderr")
+    frame=$(probed_ms 'first picture shown' "$work/stderr")
     echo "$mapped $figures ${frame:-nan}"
 }
 

@@ -51,10 +51,6 @@ still_running() {
     cat "$work/stderr" >&2
     exit 1
 }
-probed_ms() {
-    sed -n "s/^kolumbra probe: $1 after \([0-9.]*\) ms$/\1/p" "$work/stderr"
-}
-
 # One run of program $1 with SDL_AUDIODRIVER=$2, pressing key $3 (if any) once it has settled;
 # prints: window drawn (ms), first picture (ms), CPU (% of a core), peak RSS (KiB), most threads
 # seen.
@@ -74,8 +70,8 @@ one_run() {
     wait "$game_pid" 2>/dev/null || true
     game_pid=""
     local drawn picture
-    drawn=$(probed_ms 'window first drawn')
-    picture=$(probed_ms 'first picture shown')
+    drawn=$(probed_ms 'window first drawn' "$work/stderr")
+    picture=$(probed_ms 'first picture shown' "$work/stderr")
     echo "${drawn:-nan} ${picture:-nan} $figures"
 }
 

@@ -24,23 +24,6 @@ fail() {
 # The exit takes the time of the leak check with LeakSanitizer; the other window tests have it.
 export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 
-# Starts the game at a fixed time of day, so that its games are those of a scripted run, and
-# finds its window within 10 ms (the shared start_game looks twice a second), so that a signal
-# can come while the game is still starting.
-start_game() {
-    (cd "$work/shots" && exec env "${game_env[@]}" "$binary" --time 12:00:00 \
-        2>"$work/stderr") &
-    game_pid=$!
-    window=""
-    for _ in $(seq 1000); do
-        window=$(xdotool search --pid "$game_pid" --name '^Kolumbra$' 2>/dev/null | head -n1) &&
-            [[ -n "$window" ]] && return 0
-        sleep 0.01
-    done
-    fail "no window named Kolumbra appeared"
-    return 1
-}
-
 # Keys, each followed by the seconds to wait for the game to take it in: KEY SECONDS ...
 play() {
     while [[ $# -ge 2 ]]; do
@@ -119,7 +102,7 @@ end_by() {
 case_at() {
     local how="$1" when="$2"
     shift 2
-    start_game || return 0
+    start_game --time 12:00:00 || return 0
     reach "$@"
     end_by "$how" "$when"
 }
@@ -139,7 +122,7 @@ case_at close "during the quit's curtain" to_menu Up 0.3 Return 0.2
 case_at destroy "at the title screen" title
 case_at destroy "during the computer's slide" to_move Down 0.3
 for signal in INT TERM; do
-    start_game && end_by "$signal" "as soon as the window is there"
+    start_game --time 12:00:00 && end_by "$signal" "as soon as the window is there"
     case_at "$signal" "at the logo" logo
     case_at "$signal" "at the title screen" title
     case_at "$signal" "in the menu" to_menu
@@ -149,7 +132,7 @@ done
 
 # No audio device: one warning, and the game goes on to the menu and quits from it.
 game_env=(SDL_AUDIODRIVER=none)
-start_game
+start_game --time 12:00:00
 reach to_menu Up 0.3 Return 0.1
 wait_for_end
 [[ $status -eq 0 ]] || fail "without an audio device the quit ended with status $status"

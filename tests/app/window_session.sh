@@ -22,12 +22,21 @@ start_virtual_display "$work" || fail "no virtual display"
 mkdir -p "$work/shots"
 
 # Starts the game with the given arguments (paths in them absolute: it runs in $work/shots);
-# sets game_pid and window.
+# sets game_pid and window. The window is looked for every 10 ms (xdotool's --sync looks twice a
+# second), so that a test can act on it while the game is still starting.
 start_game() {
     (cd "$work/shots" && exec env "${game_env[@]}" "$binary" "$@" 2>"$work/stderr") &
     game_pid=$!
-    window=$(timeout 10 xdotool search --sync --pid "$game_pid" --name '^Kolumbra$' | head -n1) ||
-        fail "no window named Kolumbra appeared"
+    window=""
+    for _ in $(seq 1000); do
+        window=$(xdotool search --pid "$game_pid" --name '^Kolumbra$' 2>/dev/null | head -n1) || true
+        if [[ -n "$window" ]]; then
+            return 0
+        fi
+        sleep 0.01
+    done
+    fail "no window named Kolumbra appeared"
+    return 1
 }
 
 # Waits for the game to end; fails unless it ends with status 0 within the given seconds.

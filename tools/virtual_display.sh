@@ -4,7 +4,10 @@ virtual_screen=1280x1024x24
 
 start_virtual_display() {
     local work="$1"
-    Xvfb -displayfd 3 -screen 0 "$virtual_screen" -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+    # -noreset: the server would otherwise reset when its last client leaves, refusing the
+    # connections of a program that starts at that moment.
+    Xvfb -displayfd 3 -screen 0 "$virtual_screen" -nolisten tcp -noreset \
+        3>"$work/display" 2>"$work/xvfb.log" &
     xvfb_pid=$!
     for _ in $(seq 100); do
         [[ -s "$work/display" ]] && break

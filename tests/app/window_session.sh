@@ -33,9 +33,13 @@ start_game() {
         if [[ -n "$window" ]]; then
             return 0
         fi
+        if ! kill -0 "$game_pid" 2>/dev/null; then
+            fail "the game ended before its window appeared: $(cat "$work/stderr")"
+            return 1
+        fi
         sleep 0.01
     done
-    fail "no window named Kolumbra appeared"
+    fail "no window named Kolumbra appeared within 10 s: $(cat "$work/stderr")"
     return 1
 }
 

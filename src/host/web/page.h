@@ -28,5 +28,5 @@ int kolumbra_page_audio_sample_rate();
 // host time of the call.
 void kolumbra_page_play_sound(double now_s, double start_s, const std::int16_t* samples, int count);
 // Stops at host time at_s whatever still sounds then.
-void kolumbra_page_cut_sound(double now_s, double at_s);
+void kolumbra_page_cut_sound(double at_s);
 }

@@ -199,7 +199,7 @@ mergeInto(LibraryManager.library, {
     },
 
     kolumbra_page_cut_sound__deps: ['$kolumbraSpeaker'],
-    kolumbra_page_cut_sound: function (now_s, at_s) {
+    kolumbra_page_cut_sound: function (at_s) {
         var speaker = kolumbraSpeaker;
         speaker.sounds.forEach(function (sound) {
             if (sound.end_s > at_s) sound.node.stop(Math.max(0, at_s + speaker.offset_s));

@@ -81,7 +81,7 @@ void WebHost::sound(const ToneSegment& segment) {
     }
     const double now_s = now();
     // A segment replaces whatever was scheduled from its start on.
-    kolumbra_page_cut_sound(now_s, segment.start_s);
+    kolumbra_page_cut_sound(segment.start_s);
     if (segment.frequency_hz <= 0 || segment.duration_s <= 0) {
         return;
     }

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "bare_play.h"
-#include "core/outcome.h"
+#include "core/outcome_scan.h"
 #include "opponent/column_choice.h"
 
 namespace kolumbra {

@@ -3,7 +3,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include "core/outcome.h"
+#include "core/outcome_scan.h"
 
 namespace kolumbra {
 namespace {

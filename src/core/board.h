@@ -1,15 +1,33 @@
 #pragma once
 
-// What the rules read off the board: rows and columns of cells, where a dropped stone comes to
-// rest, and the windows of four cells in a line that the win check and the computer's levels scan.
+// The bare board and what the rules read off it: rows and columns of cells, where a dropped stone
+// comes to rest, and the windows of four cells in a line that the win check and the computer's
+// levels scan. Nothing here knows the game's shared state, so the rules run on any board.
 
 #include <array>
+#include <cstddef>
+#include <cstdint>
 #include <span>
-
-#include "core/state.h"
 
 namespace kolumbra {
 
+// Cells 1-64 (index 0 unused): cell = 8 * (row - 1) + column, row 1 at the top.
+// 0 empty, 1 a player's stone, 5 a computer's stone. The sum of four cells is p + 5q for p player
+// and q computer stones, so a window of four is read by its sum.
+using Board = std::array<std::int16_t, 65>;
+inline constexpr std::int16_t emptyCell = 0;
+inline constexpr std::int16_t playerStone = 1;
+inline constexpr std::int16_t computerStone = 5;
+
+// Columns 1-8 (index 0 unused): 1 when the computer's random choice must not take the column.
+using ColumnFlags = std::array<std::int16_t, 9>;
+
+constexpr int cellIndex(int column, int row) {
+    return 8 * (row - 1) + column;
+}
+constexpr int columnOf(int cell) {
+    return (cell - 1) % 8 + 1;
+}
 constexpr int rowOf(int cell) {
     return (cell - 1) / 8 + 1;
 }

@@ -2,12 +2,14 @@
 
 #include <algorithm>
 #include <cctype>
+#include <optional>
 #include <string>
 
 #include "core/outcome.h"
 #include "core/state.h"
 #include "core/think_time.h"
 #include "opponent/computer_move.h"
+#include "opponent/levels.h"
 #include "platform/colours.h"
 #include "platform/cp437.h"
 #include "platform/failure.h"
@@ -27,7 +29,7 @@ constexpr std::string_view whoBeginsQuestion = "Wollen Sie mit dem ersten Zug be
 
 void startUpSettings() {
     soundOn = 1;
-    levelName = expertLevel;
+    levelName = levelNameOf(Level::expert);
     gamePaused = 0;
     thinkTime = 15;
 }
@@ -128,14 +130,8 @@ void askWhoBegins() {
 }
 
 void moveAtLevel() {
-    if (levelName == beginnerLevel) {
-        computerMove();
-    }
-    if (levelName == skilledLevel) {
-        skilledMove();
-    }
-    if (levelName == expertLevel) {
-        expertMove();
+    if (const std::optional<Level> level = levelNamed(levelName)) {
+        levelMove(*level);
     }
 }
 
@@ -157,12 +153,6 @@ void failureHandler() {
         readKey();
     }
     waitForKey();
-}
-
-void waitSeconds(double seconds) {
-    const double start = secondsSinceMidnight();
-    while (secondsElapsedSince(start) <= seconds) {
-    }
 }
 
 }  // namespace kolumbra

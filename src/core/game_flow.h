@@ -15,13 +15,10 @@ void startNewGame();
 // "N" (either case) comes, into firstMoveAnswer, then erases the question.
 void askWhoBegins();
 
-// The computer's move at the level levelName names.
+// The computer's move at the level levelName names; none when it names no level.
 void moveAtLevel();
 
 // The error screen: a tune, the message in text mode, and a key to go on.
 void failureHandler();
-
-// Waits on the time of day, reading no keys; ends with the first clock step past the time.
-void waitSeconds(double seconds);
 
 }  // namespace kolumbra

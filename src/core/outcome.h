@@ -1,18 +1,11 @@
 #pragma once
 
-#include "core/state.h"
+#include "core/outcome_scan.h"
 
 namespace kolumbra {
 
-enum class Outcome { none, playerWins, computerWins, draw };
-
-// The windows of four in the order the board is scanned: horizontal (rows from the top, start
-// columns 1-5), vertical (columns from the left, top rows 1-5), down to the right (top rows 1-5,
-// start columns 1-5), down to the left (top rows 1-5, start columns 4-8). The first window that
-// holds four of one side decides; a full board without one is a draw.
-Outcome findOutcome(const Board& cells);
-
-// After every move: runs the effect of a win or a draw, which ends the game.
+// After every move: runs the effect of a win or a draw (findOutcome on the shared board), which
+// ends the game.
 void checkOutcome();
 
 }  // namespace kolumbra

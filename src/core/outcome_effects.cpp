@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "core/game_flow.h"
+#include "core/helpers.h"
 #include "core/state.h"
 #include "platform/colours.h"
 #include "platform/services.h"

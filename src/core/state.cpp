@@ -3,7 +3,7 @@
 namespace kolumbra {
 
 Board board{};
-std::array<std::int16_t, 9> columnBlocked{};
+ColumnFlags columnBlocked{};
 std::string levelName;
 float thinkTime = 0;
 float soundOn = 0;

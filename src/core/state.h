@@ -2,40 +2,18 @@
 
 // The shared state of the game: every procedure reads and writes these directly.
 
-#include <array>
 #include <cstdint>
 #include <string>
 
-#include "platform/cp437.h"
+#include "core/board.h"
 #include "platform/ega.h"
 
 namespace kolumbra {
 
-// Cells 1-64 (index 0 unused): cell = 8 * (row - 1) + column, row 1 at the top.
-// 0 empty, 1 a player's stone, 5 a computer's stone. The sum of four cells is p + 5q for p player
-// and q computer stones, so a window of four is read by its sum.
-using Board = std::array<std::int16_t, 65>;
-inline constexpr std::int16_t emptyCell = 0;
-inline constexpr std::int16_t playerStone = 1;
-inline constexpr std::int16_t computerStone = 5;
-
-constexpr int cellIndex(int column, int row) {
-    return 8 * (row - 1) + column;
-}
-constexpr int columnOf(int cell) {
-    return (cell - 1) % 8 + 1;
-}
-
 extern Board board;
-// Columns 1-8 (index 0 unused): 1 when the computer's random choice must not take the column.
-extern std::array<std::int16_t, 9> columnBlocked;
+extern ColumnFlags columnBlocked;
 
-// The three levels as levelName holds them, in code page 437.
-inline constexpr std::string_view beginnerLevel = "ANFÄNGER"_cp437;
-inline constexpr std::string_view skilledLevel = "KÖNNER"_cp437;
-inline constexpr std::string_view expertLevel = "EXPERTE"_cp437;
-
-extern std::string levelName;  // one of the three levels
+extern std::string levelName;  // the name of one of the three levels (opponent/levels.h)
 extern float thinkTime;
 extern float soundOn;
 extern float gamePaused;

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "core/game_flow.h"
+#include "core/helpers.h"
 #include "core/state.h"
 #include "platform/colours.h"
 #include "platform/services.h"

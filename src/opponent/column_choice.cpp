@@ -112,13 +112,20 @@ int columnToPlay(const Board& cells, ColumnFlags& blocked, int presetColumn,
     return column;
 }
 
-int chooseColumn(Level level, const Board& cells, ColumnFlags& blocked, const RandomDraw& draw) {
-    int cell = 0;
-    if (level == Level::skilled) {
-        cell = skilledCell(cells);
-    } else if (level == Level::expert) {
-        cell = expertCell(cells, blocked);
+int levelCell(Level level, const Board& cells, ColumnFlags& blocked) {
+    switch (level) {
+        case Level::skilled:
+            return skilledCell(cells);
+        case Level::expert:
+            return expertCell(cells, blocked);
+        case Level::beginner:
+            break;
     }
+    return 0;
+}
+
+int chooseColumn(Level level, const Board& cells, ColumnFlags& blocked, const RandomDraw& draw) {
+    const int cell = levelCell(level, cells, blocked);
     return columnToPlay(cells, blocked, cell != 0 ? columnOf(cell) : 0, draw);
 }
 

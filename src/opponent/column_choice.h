@@ -4,21 +4,15 @@
 // draws passed in. The computer's move procedures run these on the shared state with randomUnit;
 // tests and measurements run them on boards of their own.
 
-#include <array>
-#include <cstdint>
 #include <functional>
 
 #include "core/board.h"
+#include "opponent/levels.h"
 
 namespace kolumbra {
 
-// Columns 1-8 (index 0 unused): 1 when the computer's random choice must not take the column.
-using ColumnFlags = std::array<std::int16_t, 9>;
-
 // Uniform draws in [0, 1), as randomUnit gives them.
 using RandomDraw = std::function<double()>;
-
-enum class Level { beginner, skilled, expert };
 
 // The beginner's choice: a random column that no flag forbids (100 tries, then the column left of
 // the leftmost full one), replaced by the cell beside the player's open pair or, failing that, the
@@ -42,6 +36,10 @@ int expertCell(const Board& cells, ColumnFlags& blocked);
 
 // Flags the gap's column when the next stone dropped into it would land right below the gap.
 void vetoColumnBelowGap(const Board& cells, ColumnFlags& blocked, int gap);
+
+// The cell a level finds of its own: the skilled or the expert level's cell, with the flags the
+// expert sets; 0 when it finds none, and always for the beginner, who has no cell of its own.
+int levelCell(Level level, const Board& cells, ColumnFlags& blocked);
 
 // The whole choice of a level's move: its own cell if it finds one, else the beginner's choice,
 // with the flags it sets.

@@ -1,6 +1,6 @@
 #include "opponent/computer_move.h"
 
-#include "core/game_flow.h"
+#include "core/helpers.h"
 #include "core/state.h"
 #include "opponent/column_choice.h"
 #include "platform/services.h"
@@ -67,14 +67,13 @@ void computerMove() {
     dropStone(column);
 }
 
-void skilledMove() {
+void levelMove(Level level) {
+    if (level == Level::beginner) {
+        computerMove();
+        return;
+    }
     showWaitingStone();
-    handOver(skilledCell(board));
-}
-
-void expertMove() {
-    showWaitingStone();
-    handOver(expertCell(board, columnBlocked));
+    handOver(levelCell(level, board, columnBlocked));
 }
 
 }  // namespace kolumbra

@@ -7,6 +7,7 @@
 #include "core/game_flow.h"
 #include "core/state.h"
 #include "core/think_time.h"
+#include "opponent/levels.h"
 #include "platform/colours.h"
 #include "platform/cp437.h"
 #include "platform/failure.h"
@@ -35,9 +36,9 @@ struct Choice {
 };
 
 constexpr std::array<Choice, 3> levels{{
-    {8, beginnerLevel, 0},
-    {10, skilledLevel, 0},
-    {12, expertLevel, 0},
+    {8, levelNameOf(Level::beginner), 0},
+    {10, levelNameOf(Level::skilled), 0},
+    {12, levelNameOf(Level::expert), 0},
 }};
 constexpr std::array<Choice, 3> thinkTimes{{
     {14, {}, 15},

@@ -6,9 +6,11 @@
 
 #include "core/game_flow.h"
 
+#include "core/helpers.h"
 #include "core/outcome.h"
 #include "core/state.h"
 #include "platform/colours.h"
+#include "platform/cp437.h"
 #include "platform/failure.h"
 #include "platform/services.h"
 #include "player/options_menu.h"

@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "core/game_flow.h"
+#include "core/helpers.h"
 #include "core/state.h"
 #include "platform/colours.h"
 #include "platform/services.h"

@@ -10,6 +10,7 @@
 #include "host/headless/headless_host.h"
 #include "opponent/boards.h"
 #include "opponent/column_choice.h"
+#include "opponent/levels.h"
 #include "platform/machine.h"
 #include "platform/services.h"
 #include "screens/game_screen.h"
@@ -244,11 +245,11 @@ TEST_F(ComputerMove, PresetFullColumnIsFlaggedAndOneStoneGoesElsewhere) {
 }
 
 TEST_F(ComputerMove, LevelsHandTheirCellOverForOneMoveOnly) {
-    for (void (*levelMove)() : {skilledMove, expertMove}) {
+    for (const Level level : {Level::skilled, Level::expert}) {
         resetState();
         soundOn = 1;
         board = boardOf(playersColumn7);
-        levelMove();
+        levelMove(level);
         EXPECT_EQ(board[static_cast<std::size_t>(cellIndex(7, 5))], computerStone);
         EXPECT_EQ(moveColumn, 7);
         EXPECT_EQ(columnChosen, 0);
@@ -262,7 +263,7 @@ TEST_F(ComputerMove, LevelsHandTheirCellOverForOneMoveOnly) {
 
 TEST_F(ComputerMove, ExpertVetoHoldsUntilAStoneGoesIntoItsColumn) {
     board = boardOf(gapOverEmptyBottomCell);
-    expertMove();
+    levelMove(Level::expert);
     EXPECT_EQ(columnBlocked[4], 1);
     EXPECT_NE(moveColumn, 4);
 
@@ -273,7 +274,7 @@ TEST_F(ComputerMove, ExpertVetoHoldsUntilAStoneGoesIntoItsColumn) {
 
     // A win in the flagged column is taken, and the drop clears the flag.
     board = boardOf(gapOverEmptyBottomCellAndOwnRow);
-    expertMove();
+    levelMove(Level::expert);
     EXPECT_EQ(moveColumn, 4);
     EXPECT_EQ(board[static_cast<std::size_t>(cellIndex(4, 8))], computerStone);
     EXPECT_EQ(columnBlocked[4], 0);
@@ -284,16 +285,15 @@ TEST_F(ComputerMove, ExpertVetoHoldsUntilAStoneGoesIntoItsColumn) {
 TEST_F(ComputerMove, DrawnMovesFollowTheBareBoardChoice) {
     struct Case {
         Level level;
-        void (*move)();
         Rows rows;
         const char* flags;
     };
     for (const Case& c : {
-             Case{Level::beginner, computerMove, emptyRows, "00000000"},
-             Case{Level::beginner, computerMove, column5Full, "00000000"},
-             Case{Level::beginner, computerMove, column3Full, "11111111"},
-             Case{Level::skilled, skilledMove, openPair, "00000000"},
-             Case{Level::expert, expertMove, gapOverEmptyCellAndStone, "00000000"},
+             Case{Level::beginner, emptyRows, "00000000"},
+             Case{Level::beginner, column5Full, "00000000"},
+             Case{Level::beginner, column3Full, "11111111"},
+             Case{Level::skilled, openPair, "00000000"},
+             Case{Level::expert, gapOverEmptyCellAndStone, "00000000"},
          }) {
         for (const double seed : {1.0, 2.0, 3.0}) {
             Board cells = boardOf(c.rows);
@@ -306,7 +306,7 @@ TEST_F(ComputerMove, DrawnMovesFollowTheBareBoardChoice) {
             board = boardOf(c.rows);
             columnBlocked = flagsOf(c.flags);
             seedRandom(seed);
-            c.move();
+            levelMove(c.level);
             EXPECT_EQ(moveColumn, expected) << c.rows[7] << " seed " << seed;
             EXPECT_EQ(digitsOf(columnBlocked), digitsOf(expectedFlags)) << c.rows[7];
             EXPECT_EQ(randomUnit(), nextDraw) << c.rows[7];

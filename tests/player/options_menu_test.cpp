@@ -5,8 +5,9 @@
 
 #include <set>
 
-#include "core/game_flow.h"
+#include "core/helpers.h"
 #include "core/state.h"
+#include "opponent/levels.h"
 #include "platform/colours.h"
 #include "platform/cp437.h"
 #include "platform/failure.h"
@@ -71,7 +72,7 @@ TEST(OptionsMenu, PointerMovesTickOnlyWhileTheSoundIsOn) {
 
 TEST(OptionsMenu, EntryDrawsTheBarFullAndMarksTheLevelAndTheThinkTime) {
     GameTable table;
-    levelName = skilledLevel;
+    levelName = levelNameOf(Level::skilled);
     thinkTime = 5;
     timeBarX = 560;
     table.runUntilScriptEnds(optionsMenu);
@@ -93,13 +94,13 @@ TEST(OptionsMenu, LevelsAndThinkTimesAreSetWithATickWhenTheyChange) {
         int ticks;
     };
     const Case cases[] = {
-        {"Down Down Enter", beginnerLevel, 15, 1},
-        {"Down Down Down Enter", skilledLevel, 15, 1},
-        {"Down Down Down Down Enter", expertLevel, 15, 0},
-        {"Down Down Down Down Down Down Enter", expertLevel, 10, 1},
-        {"Down Down Down Down Down Down Down Enter", expertLevel, 5, 1},
-        {"Down Down Down Down Down Enter", expertLevel, 15, 0},
-        {"Down Down Enter Down Down Down Down Down Enter", beginnerLevel, 5, 2},
+        {"Down Down Enter", levelNameOf(Level::beginner), 15, 1},
+        {"Down Down Down Enter", levelNameOf(Level::skilled), 15, 1},
+        {"Down Down Down Down Enter", levelNameOf(Level::expert), 15, 0},
+        {"Down Down Down Down Down Down Enter", levelNameOf(Level::expert), 10, 1},
+        {"Down Down Down Down Down Down Down Enter", levelNameOf(Level::expert), 5, 1},
+        {"Down Down Down Down Down Enter", levelNameOf(Level::expert), 15, 0},
+        {"Down Down Enter Down Down Down Down Down Enter", levelNameOf(Level::beginner), 5, 2},
     };
     for (const Case& c : cases) {
         GameTable table(c.keys);

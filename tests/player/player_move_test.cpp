@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "core/game_flow.h"
+#include "core/helpers.h"
 #include "core/state.h"
 #include "core/think_time.h"
 #include "platform/colours.h"

@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "core/state.h"
+#include "opponent/levels.h"
 #include "platform/colours.h"
 #include "screens/game_screen.h"
 
@@ -79,8 +80,7 @@ void checkSettingsAndFlags(std::vector<std::string>& broken) {
     }
     // Before the restart point has set them the settings are still empty.
     const bool settingsSet = !levelName.empty();
-    if (settingsSet && levelName != beginnerLevel && levelName != skilledLevel &&
-        levelName != expertLevel) {
+    if (settingsSet && !levelNamed(levelName)) {
         broken.push_back("levelName is '" + fromCp437(levelName) + "', not a level");
     }
     if (settingsSet ? thinkTime != 5 && thinkTime != 10 && thinkTime != 15 : thinkTime != 0) {

@@ -12,6 +12,7 @@
 #include "core/state.h"
 #include "host/headless/headless_host.h"
 #include "host/png_writer.h"
+#include "opponent/levels.h"
 #include "platform/machine.h"
 #include "soak/invariants.h"
 
@@ -23,7 +24,7 @@ namespace {
 constexpr std::size_t mostProblems = 10;
 
 int settingIndex() {
-    const int level = levelName == beginnerLevel ? 0 : levelName == skilledLevel ? 1 : 2;
+    const int level = static_cast<int>(levelNamed(levelName).value_or(Level::expert));
     const int think = thinkTime == 15 ? 0 : thinkTime == 10 ? 1 : 2;
     return (level * 3 + think) * 2 + (soundOn != 0 ? 1 : 0);
 }

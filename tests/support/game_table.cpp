@@ -2,6 +2,7 @@
 
 #include "core/state.h"
 #include "core/think_time.h"
+#include "opponent/levels.h"
 #include "platform/services.h"
 #include "screens/game_screen.h"
 
@@ -9,7 +10,7 @@ namespace kolumbra::testing {
 
 GameTable::GameTable(std::string_view script, double startOfDay_s) : pc(script, startOfDay_s) {
     soundOn = 1;
-    levelName = expertLevel;
+    levelName = levelNameOf(Level::expert);
     thinkTime = 15;
     setScreenMode(ScreenMode::graphics);
     drawGameScreen();

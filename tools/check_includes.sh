@@ -1,19 +1,69 @@
 #!/usr/bin/env bash
-# The game code's include rule: src/core, src/opponent, src/player and src/screens include only
-# headers of platform/, core/, screens/, opponent/ and player/ and of the standard library, never
-# SDL, a host or the program's entry, so that the game runs on any host.
+# The include rules that keep the game portable, each printed with its breaches:
+# - game code (src/core, src/opponent, src/player, src/screens) includes only headers of
+#   platform/, core/, screens/, opponent/ and player/ and of the standard library, never SDL, a
+#   host or the program's entry, so that the game runs on any host;
+# - the bare board and the rules that run on it (the computer's choice of a column and the scan
+#   for four in a row) include nothing of the game's shared state or its screens: the board's own
+#   header only the standard library, the others only the standard library, each other and the
+#   platform's code page and failure headers, so that tests and measurements run them on boards
+#   of their own;
+# - no folder but app/ includes app/, none but host/ and app/ includes a host, and the code the
+#   hosts share includes none of them.
 #   tools/check_includes.sh [SOURCE_DIR]   prints each breach and fails when there is one
 set -euo pipefail
 
 source_dir="${1:-$(dirname "${BASH_SOURCE[0]}")/..}"
 cd "$source_dir"
-breaches=$(grep -rnE '^[[:space:]]*#[[:space:]]*include' src/core src/opponent src/player src/screens \
-    2>/dev/null |
+
+failed=0
+standard='#[[:space:]]*include[[:space:]]*<[a-z_]+>'
+
+# The include lines of the files or folders given.
+includes() {
+    grep -rnHE '^[[:space:]]*#[[:space:]]*include' "$@" 2>/dev/null || true
+}
+
+# breach LINES MESSAGE...: LINES, when there are any, break the rule MESSAGE says.
+breach() {
+    local lines="$1"
+    shift
+    if [[ -n "$lines" ]]; then
+        echo "$lines"
+        echo "$*" >&2
+        failed=1
+    fi
+}
+
+breach "$(includes src/core src/opponent src/player src/screens |
     grep -vE '#[[:space:]]*include[[:space:]]*"(platform|core|screens|opponent|player)/[^"]+"' |
-    grep -vE '#[[:space:]]*include[[:space:]]*<[a-z_]+>' || true)
-if [[ -n "$breaches" ]]; then
-    echo "$breaches"
-    echo "game code may include only platform/, core/, screens/, opponent/ and player/ headers" \
-        "and the standard library: move what needs a host behind platform/host.h" >&2
-    exit 1
-fi
+    grep -vE "$standard" || true)" \
+    "game code may include only platform/, core/, screens/, opponent/ and player/ headers" \
+    "and the standard library: move what needs a host behind platform/host.h"
+
+breach "$(includes src/core/board.h | grep -vE "$standard" || true)" \
+    "the bare board (core/board.h) may include only the standard library"
+
+bare_rules=(src/core/outcome_scan.h src/core/outcome_scan.cpp src/opponent/levels.h
+            src/opponent/column_choice.h src/opponent/column_choice.cpp
+            src/opponent/line_search.cpp)
+breach "$(includes "${bare_rules[@]}" | grep -vE "$standard" |
+    grep -vE '#[[:space:]]*include[[:space:]]*"(core/board|core/outcome_scan|opponent/levels|opponent/column_choice|platform/cp437|platform/failure)\.h"' ||
+    true)" \
+    "the rules on a bare board (${bare_rules[*]}) may include only the standard library," \
+    "core/board.h, each other, platform/cp437.h and platform/failure.h: pass the shared state in"
+
+breach "$(includes src/core src/opponent src/player src/screens src/platform src/host |
+    grep -E '#[[:space:]]*include[[:space:]]*"app/' || true)" \
+    "only the program's entry (src/app) may include app/ headers"
+
+breach "$(includes src/core src/opponent src/player src/screens src/platform |
+    grep -E '#[[:space:]]*include[[:space:]]*("host/|<SDL|<emscripten)' || true)" \
+    "only src/host and src/app may include a host's headers: the rest reaches a host" \
+    "through platform/host.h"
+
+breach "$(includes src/host/*.h src/host/*.cpp |
+    grep -E '#[[:space:]]*include[[:space:]]*("host/(sdl|headless|web)/|<SDL|<emscripten)' || true)" \
+    "the code the hosts share (src/host/*) may include no single host's headers"
+
+exit "$failed"

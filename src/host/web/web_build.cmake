@@ -7,19 +7,10 @@ if(NOT EXISTS "${KOLUMBRA_FONT_SOURCE}")
     message(FATAL_ERROR "The browser build needs the generated font: set KOLUMBRA_FONT_SOURCE")
 endif()
 
-# Exceptions carry the game's control flow (a time-out, the end of the program).
-add_compile_options(-fexceptions "SHELL:-include ${CMAKE_SOURCE_DIR}/src/host/web/older_libcxx.h")
-add_link_options(-fexceptions)
-
-kolumbra_library(kolumbra_platform src/platform/*.cpp)
+# The libraries of CMakeLists.txt, with the font the native build made, and the page's own host.
 target_sources(kolumbra_platform PRIVATE "${KOLUMBRA_FONT_SOURCE}")
-kolumbra_library(kolumbra_game src/core/*.cpp src/opponent/*.cpp src/player/*.cpp src/screens/*.cpp)
-target_link_libraries(kolumbra_game PUBLIC kolumbra_platform)
-kolumbra_library(kolumbra_web_host src/host/speaker_synth.cpp src/host/speaker_timeline.cpp
-                 src/host/printable.cpp src/host/time_of_day_text.cpp src/host/typed_text.cpp
-                 src/host/web/*.cpp
-                 src/app/program.cpp)
-target_link_libraries(kolumbra_web_host PUBLIC kolumbra_game)
+kolumbra_library(kolumbra_web_host src/host/web/*.cpp EXCEPT kolumbra_host_common)
+target_link_libraries(kolumbra_web_host PUBLIC kolumbra_program)
 
 set(page_library "${CMAKE_SOURCE_DIR}/src/host/web/page_library.js")
 add_executable(kolumbra src/app/web/main.cpp)

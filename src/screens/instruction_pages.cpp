@@ -51,6 +51,18 @@ void drawDecoration() {
     }
 }
 
+// The page goes black; then the light grey panel, its shadow 5 pixels down and to the right, and
+// its frame of a white line with a dark grey one inside.
+void drawPanel(int left, int top, int right, int bottom) {
+    constexpr int shadowOffset = 5;
+    fillBox(0, 0, 639, 349, surround);
+    fillBox(left + shadowOffset, top + shadowOffset, right + shadowOffset, bottom + shadowOffset,
+            darkGrey);
+    fillBox(left, top, right, bottom, lightGrey);
+    drawBox(left, top, right, bottom, white);
+    drawBox(left + 1, top + 1, right - 1, bottom - 1, darkGrey);
+}
+
 // Any key closes the page, also one typed while it was being drawn.
 void awaitKeyAndRestoreTitle() {
     waitForKey();
@@ -76,11 +88,7 @@ static_assert(infoColumn + addressIndent + static_cast<int>(portContactAddress.s
 }  // namespace
 
 void showInstructionsPage() {
-    fillBox(0, 0, 639, 349, surround);
-    fillBox(105, 55, 553, 305, darkGrey);
-    fillBox(100, 50, 548, 300, lightGrey);
-    drawBox(100, 50, 548, 300, white);
-    drawBox(101, 51, 547, 299, darkGrey);
+    drawPanel(100, 50, 548, 300);
     // A red stone centred on the panel's top-left corner, filled over the frame lines into the
     // surround, and a green one over its lower right.
     drawDisc(100, 50, 20, red, lightRed);
@@ -102,11 +110,7 @@ void showInstructionsPage() {
 }
 
 void showInfoPage() {
-    fillBox(0, 0, 639, 349, surround);
-    fillBox(115, 65, 535, 305, darkGrey);
-    fillBox(110, 60, 530, 300, lightGrey);
-    drawBox(110, 60, 530, 300, white);
-    drawBox(111, 61, 529, 299, darkGrey);
+    drawPanel(110, 60, 530, 300);
     setColour(white);
     printAt(7, infoColumn, "       Programm-Info:  KOLUMBRA (DOS)"_cp437);
     setColour(darkGrey);

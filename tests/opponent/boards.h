@@ -1,83 +1,61 @@
 #pragma once
 
-// Boards drawn as rows from the top, in the cells' values ('.' for an empty cell, 1 a player's
-// stone, 5 a computer's). Only the lowest rows are written out; the rows above them are empty.
+// Boards the tests of the computer's choice play on, in the notation of support/boards.h, and
+// the veto flags and random draws of a choice.
 
 #include <gtest/gtest.h>
 
 #include <array>
-#include <initializer_list>
 #include <string>
 #include <string_view>
 
-#include "core/state.h"
+#include "core/board.h"
 #include "support/boards.h"
 
 namespace kolumbra::testing {
 
-using Rows = std::array<std::string_view, 8>;
-
-constexpr Rows lowestRows(std::initializer_list<std::string_view> lowest) {
-    Rows rows;
-    rows.fill("........");
-    std::size_t row = rows.size() - lowest.size();
-    for (const std::string_view marks : lowest) {
-        rows[row++] = marks;
-    }
-    return rows;
-}
-
-inline constexpr Rows emptyRows = lowestRows({});
+inline constexpr std::string_view emptyBoard = "........";
 
 // Boards that more than one test plays on.
 // clang-format off
-inline constexpr Rows openPair = lowestRows({
-    "..11....",
-});
-inline constexpr Rows column3Full = lowestRows({
-    "..1.....",
-    "..5.....",
-    "..1.....",
-    "..5.....",
-    "..1.....",
-    "..5.....",
-    "..1.....",
-    "..5.....",
-});
-inline constexpr Rows column5Full = lowestRows({
-    "....1...",
-    "....5...",
-    "....1...",
-    "....5...",
-    "....1...",
-    "....5...",
-    "....1...",
-    "....5...",
-});
-inline constexpr Rows playersColumn7 = lowestRows({
-    "......1.",
-    "......1.",
-    "......1.",
-});
+inline constexpr std::string_view openPair =
+    "..11....";
+inline constexpr std::string_view column3Full =
+    "..1....."
+    "..5....."
+    "..1....."
+    "..5....."
+    "..1....."
+    "..5....."
+    "..1....."
+    "..5.....";
+inline constexpr std::string_view column5Full =
+    "....1..."
+    "....5..."
+    "....1..."
+    "....5..."
+    "....1..."
+    "....5..."
+    "....1..."
+    "....5...";
+inline constexpr std::string_view playersColumn7 =
+    "......1."
+    "......1."
+    "......1.";
 // The player's row-6 three leaves its gap in column 4 with an empty cell and then a stone below.
-inline constexpr Rows gapOverEmptyCellAndStone = lowestRows({
-    "111.....",
-    "515.....",
-    "5515....",
-});
-inline constexpr Rows gapOverEmptyBottomCell = lowestRows({
-    "111.....",
-    "551.....",
-});
+inline constexpr std::string_view gapOverEmptyCellAndStone =
+    "111....."
+    "515....."
+    "5515....";
+inline constexpr std::string_view gapOverEmptyBottomCell =
+    "111....."
+    "551.....";
 // clang-format on
 
-// Fails the test on a stone with an empty cell below it.
-inline Board boardOf(const Rows& rows) {
-    std::string joined;
-    for (const std::string_view row : rows) {
-        joined += std::string(row) + "/";
-    }
-    const Board cells = boardFrom(joined);
+// A board whose every stone rests on the bottom or on another stone, as in a game; a floating
+// stone fails the test.
+inline Board settledBoard(std::string_view rows) {
+    const Board cells = boardFrom(rows);
     for (int cell = 1; cell <= 56; ++cell) {
         EXPECT_FALSE(cells[static_cast<std::size_t>(cell)] != emptyCell &&
                      cells[static_cast<std::size_t>(cell + 8)] == emptyCell)
@@ -87,15 +65,15 @@ inline Board boardOf(const Rows& rows) {
 }
 
 // Flags of columns 1-8 as eight digits.
-inline std::array<std::int16_t, 9> flagsOf(std::string_view digits) {
-    std::array<std::int16_t, 9> flags{};
+inline ColumnFlags flagsOf(std::string_view digits) {
+    ColumnFlags flags{};
     for (std::size_t column = 1; column <= 8; ++column) {
         flags[column] = static_cast<std::int16_t>(digits[column - 1] - '0');
     }
     return flags;
 }
 
-inline std::string digitsOf(const std::array<std::int16_t, 9>& flags) {
+inline std::string digitsOf(const ColumnFlags& flags) {
     std::string digits;
     for (std::size_t column = 1; column <= 8; ++column) {
         digits += static_cast<char>('0' + flags[column]);

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "core/state.h"
 #include "opponent/boards.h"
 #include "platform/failure.h"
 
@@ -22,7 +23,7 @@ constexpr int pickStands = 0;
 struct Case {
     const char* name;
     Level level;
-    Rows rows;
+    std::string_view rows;
     const char* flagsBefore = "00000000";
     int expected = pickStands;
     std::vector<double> draws{};       // not used when the pick stands
@@ -60,142 +61,118 @@ std::vector<double> repeated(double draw, std::size_t times, std::vector<double>
 }
 
 // clang-format off
-constexpr Rows openPairBesideSplitPair = lowestRows({
-    "..11.1..",
-});
-constexpr Rows column4Full = lowestRows({
-    "...1....",
-    "...5....",
-    "...1....",
-    "...5....",
-    "...1....",
-    "...5....",
-    "...1....",
-    "...5....",
-});
-constexpr Rows columns1And2Full = lowestRows({
-    "51......",
-    "15......",
-    "51......",
-    "15......",
-    "51......",
-    "15......",
-    "51......",
-    "15......",
-});
+constexpr std::string_view openPairBesideSplitPair =
+    "..11.1..";
+constexpr std::string_view column4Full =
+    "...1...."
+    "...5...."
+    "...1...."
+    "...5...."
+    "...1...."
+    "...5...."
+    "...1...."
+    "...5....";
+constexpr std::string_view columns1And2Full =
+    "51......"
+    "15......"
+    "51......"
+    "15......"
+    "51......"
+    "15......"
+    "51......"
+    "15......";
 // The computer's three down to the right from row 5, column 1; its gap is the bottom cell of
 // column 4. The player's three stands in column 7.
-constexpr Rows diagonalWinAndVerticalBlock = lowestRows({
-    "5.......",
-    "15....1.",
-    "115...1.",
-    "551...1.",
-});
-constexpr Rows diagonalWinOnly = lowestRows({
-    "5.......",
-    "15......",
-    "115.....",
-    "551.....",
-});
+constexpr std::string_view diagonalWinAndVerticalBlock =
+    "5......."
+    "15....1."
+    "115...1."
+    "551...1.";
+constexpr std::string_view diagonalWinOnly =
+    "5......."
+    "15......"
+    "115....."
+    "551.....";
 // The player's three down to the left from row 5, column 8; its gap is the bottom cell of
 // column 5.
-constexpr Rows diagonalBlock = lowestRows({
-    ".......1",
-    "......15",
-    ".....155",
-    ".....511",
-});
+constexpr std::string_view diagonalBlock =
+    ".......1"
+    "......15"
+    ".....155"
+    ".....511";
 // Cells 54-57 would read as the computer's three with a playable gap in cell 54 if a window ran
 // on from row 7 into row 8; the player's bottom three is the real find.
-constexpr Rows acrossRowEnd = lowestRows({
-    "......55",
-    "5....111",
-});
+constexpr std::string_view acrossRowEnd =
+    "......55"
+    "5....111";
 // Cells 30, 39, 48 and 57 would read as the computer's three with its gap in the bottom row if a
 // window down to the right started in column 6.
-constexpr Rows acrossDiagonalEnd = lowestRows({
-    ".....5..",
-    ".....15.",
-    ".....155",
-    ".....511",
-    ".....515",
-});
+constexpr std::string_view acrossDiagonalEnd =
+    ".....5.."
+    ".....15."
+    ".....155"
+    ".....511"
+    ".....515";
 // Player's threes in row 6 whose ends have two empty cells below them, and two more down the
 // diagonals whose gaps (row 5, columns 1 and 5) have as well.
-constexpr Rows threesOverTwoEmptyCells = lowestRows({
-    ".111....",
-    ".515....",
-    ".151....",
-});
-constexpr Rows openPairOverEmptyCell = lowestRows({
-    "..11....",
-    "..55....",
-});
-constexpr Rows pairInColumns2And3 = lowestRows({
-    ".11.....",
-});
-constexpr Rows splitPairPlayerGapPlayer = lowestRows({
-    ".1.1....",
-});
-constexpr Rows splitPairPlayerGapEmptyPlayer = lowestRows({
-    ".1..1...",
-});
-constexpr Rows splitPairEmptyGap = lowestRows({
-    ".....11.",
-});
-constexpr Rows twoSplitPairsInARow = lowestRows({
-    ".1.1.1..",
-});
-constexpr Rows splitPairsInRows6And8 = lowestRows({
-    "......11",
-    ".....555",
-    ".1.1.555",
-});
-constexpr Rows ownColumnAndPlayersRow = lowestRows({
-    "..5.....",
-    "..5.....",
-    "..5.111.",
-});
-constexpr Rows ownRowWithGap = lowestRows({
-    "55.5....",
-});
-constexpr Rows ownColumnAndOwnRow = lowestRows({
-    "......5.",
-    "......5.",
-    "5.55..5.",
-});
-constexpr Rows ownColumns2And6 = lowestRows({
-    ".5...5..",
-    ".5...5..",
-    ".5...5..",
-});
-constexpr Rows playersRowWithFreeEnds = lowestRows({
-    ".111....",
-});
-constexpr Rows playersRowWithBottomGap = lowestRows({
-    "11.1....",
-});
-constexpr Rows vetoBeforeBlock = lowestRows({
-    "111.....",
-    "551..111",
-});
-constexpr Rows ownRowOverEmptyCell = lowestRows({
-    "555.....",
-    "115.....",
-});
+constexpr std::string_view threesOverTwoEmptyCells =
+    ".111...."
+    ".515...."
+    ".151....";
+constexpr std::string_view openPairOverEmptyCell =
+    "..11...."
+    "..55....";
+constexpr std::string_view pairInColumns2And3 =
+    ".11.....";
+constexpr std::string_view splitPairPlayerGapPlayer =
+    ".1.1....";
+constexpr std::string_view splitPairPlayerGapEmptyPlayer =
+    ".1..1...";
+constexpr std::string_view splitPairEmptyGap =
+    ".....11.";
+constexpr std::string_view twoSplitPairsInARow =
+    ".1.1.1..";
+constexpr std::string_view splitPairsInRows6And8 =
+    "......11"
+    ".....555"
+    ".1.1.555";
+constexpr std::string_view ownColumnAndPlayersRow =
+    "..5....."
+    "..5....."
+    "..5.111.";
+constexpr std::string_view ownRowWithGap =
+    "55.5....";
+constexpr std::string_view ownColumnAndOwnRow =
+    "......5."
+    "......5."
+    "5.55..5.";
+constexpr std::string_view ownColumns2And6 =
+    ".5...5.."
+    ".5...5.."
+    ".5...5..";
+constexpr std::string_view playersRowWithFreeEnds =
+    ".111....";
+constexpr std::string_view playersRowWithBottomGap =
+    "11.1....";
+constexpr std::string_view vetoBeforeBlock =
+    "111....."
+    "551..111";
+constexpr std::string_view ownRowOverEmptyCell =
+    "555....."
+    "115.....";
 // clang-format on
 
 const std::vector<Case> cases{
     // The beginner: the random pick.
-    {.name = "empty board: the pick stands", .level = Level::beginner, .rows = emptyRows},
+    {.name = "empty board: the pick stands", .level = Level::beginner, .rows = emptyBoard},
     {.name = "a draw just below 1 picks column 8",
      .level = Level::beginner,
-     .rows = emptyRows,
+     .rows = emptyBoard,
      .expected = 8,
      .draws = {std::nextafter(1.0, 0.0)}},
     {.name = "a flagged pick is drawn again",
      .level = Level::beginner,
-     .rows = emptyRows,
+     .rows = emptyBoard,
      .flagsBefore = "00100000",
      .expected = 5,
      .draws = {drawFor(3), drawFor(5)}},
@@ -220,7 +197,7 @@ const std::vector<Case> cases{
      .draws = repeated(drawFor(5), 100)},
     {.name = "all flagged, none full: the hundredth pick",
      .level = Level::beginner,
-     .rows = emptyRows,
+     .rows = emptyBoard,
      .flagsBefore = "11111111",
      .expected = 6,
      .draws = repeated(drawFor(1), 99, {drawFor(6)})},
@@ -322,7 +299,7 @@ const std::vector<Case> cases{
      .expected = 5},
 
     // The expert level.
-    {.name = "expert: empty board, the pick stands", .level = Level::expert, .rows = emptyRows},
+    {.name = "expert: empty board, the pick stands", .level = Level::expert, .rows = emptyBoard},
     {.name = "expert: vertical win in column 7 before the row's win in column 2",
      .level = Level::expert,
      .rows = ownColumnAndOwnRow,
@@ -390,7 +367,7 @@ class ColumnChoice : public ::testing::TestWithParam<Case> {
     // was taken.
     void expectChoice(const std::vector<double>& draws, int expected) {
         const Case& c = GetParam();
-        const Board cells = boardOf(c.rows);
+        const Board cells = settledBoard(c.rows);
         ColumnFlags flags = flagsOf(c.flagsBefore);
         Draws source(draws);
         const RandomDraw draw = [&] { return source.next(); };
@@ -409,7 +386,7 @@ TEST_P(ColumnChoice, PlaysTheExpectedColumn) {
         return;
     }
     // Every pick that meets neither a flag nor a full column is played as it is.
-    const Board cells = boardOf(c.rows);
+    const Board cells = settledBoard(c.rows);
     const ColumnFlags flags = flagsOf(c.flagsAfter != nullptr ? c.flagsAfter : c.flagsBefore);
     for (int column = 1; column <= 8; ++column) {
         if (flags[static_cast<std::size_t>(column)] == 0 && landingCell(cells, column) != 0) {
@@ -422,8 +399,17 @@ TEST_P(ColumnChoice, PlaysTheExpectedColumn) {
 INSTANTIATE_TEST_SUITE_P(Boards, ColumnChoice, ::testing::ValuesIn(cases));
 
 TEST(LandingCell, IsAboveTheTopStoneOrNoneInAFullColumn) {
-    const Board cells = boardOf({"5.......", "1.......", "5.......", "1.......", "5.......",
-                                 "1.......", "5..1....", "1..5...."});
+    // clang-format off
+    const Board cells = settledBoard(
+        "5......."
+        "1......."
+        "5......."
+        "1......."
+        "5......."
+        "1......."
+        "5..1...."
+        "1..5....");
+    // clang-format on
     EXPECT_EQ(landingCell(cells, 1), 0);
     EXPECT_EQ(landingCell(cells, 2), cellIndex(2, 8));
     EXPECT_EQ(landingCell(cells, 4), cellIndex(4, 6));

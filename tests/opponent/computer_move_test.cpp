@@ -94,10 +94,9 @@ class StripWatcher final : public Host {
 };
 
 // clang-format off
-constexpr Rows gapOverEmptyBottomCellAndOwnRow = lowestRows({
-    "111.....",
-    "551.555.",
-});
+constexpr std::string_view gapOverEmptyBottomCellAndOwnRow =
+    "111....."
+    "551.555.";
 // clang-format on
 
 class ComputerMove : public ::testing::Test {
@@ -151,7 +150,7 @@ TEST_F(ComputerMove, WaitingStoneIsTakenWithItsStripMargins) {
 }
 
 TEST_F(ComputerMove, StoneWaitsOverColumn8SlidesRestsAndLandsRed) {
-    board = boardOf(openPair);
+    board = settledBoard(openPair);
     host.watchedHole = cellCentre(2, 8);
     computerMove();
 
@@ -225,7 +224,7 @@ TEST_F(ComputerMove, SlideFromColumn8To1TakesAboutHalfASecond) {
 }
 
 TEST_F(ComputerMove, PresetFullColumnIsFlaggedAndOneStoneGoesElsewhere) {
-    board = boardOf(column5Full);
+    board = settledBoard(column5Full);
     const Board before = board;
     presetColumn(5);
     computerMove();
@@ -248,21 +247,21 @@ TEST_F(ComputerMove, LevelsHandTheirCellOverForOneMoveOnly) {
     for (const Level level : {Level::skilled, Level::expert}) {
         resetState();
         soundOn = 1;
-        board = boardOf(playersColumn7);
+        board = settledBoard(playersColumn7);
         levelMove(level);
         EXPECT_EQ(board[static_cast<std::size_t>(cellIndex(7, 5))], computerStone);
         EXPECT_EQ(moveColumn, 7);
         EXPECT_EQ(columnChosen, 0);
 
         // The beginner's next move makes its own choice: the open pair, not column 7 again.
-        board = boardOf(openPair);
+        board = settledBoard(openPair);
         computerMove();
         EXPECT_EQ(moveColumn, 2);
     }
 }
 
 TEST_F(ComputerMove, ExpertVetoHoldsUntilAStoneGoesIntoItsColumn) {
-    board = boardOf(gapOverEmptyBottomCell);
+    board = settledBoard(gapOverEmptyBottomCell);
     levelMove(Level::expert);
     EXPECT_EQ(columnBlocked[4], 1);
     EXPECT_NE(moveColumn, 4);
@@ -273,7 +272,7 @@ TEST_F(ComputerMove, ExpertVetoHoldsUntilAStoneGoesIntoItsColumn) {
     EXPECT_NE(moveColumn, 4);
 
     // A win in the flagged column is taken, and the drop clears the flag.
-    board = boardOf(gapOverEmptyBottomCellAndOwnRow);
+    board = settledBoard(gapOverEmptyBottomCellAndOwnRow);
     levelMove(Level::expert);
     EXPECT_EQ(moveColumn, 4);
     EXPECT_EQ(board[static_cast<std::size_t>(cellIndex(4, 8))], computerStone);
@@ -285,31 +284,31 @@ TEST_F(ComputerMove, ExpertVetoHoldsUntilAStoneGoesIntoItsColumn) {
 TEST_F(ComputerMove, DrawnMovesFollowTheBareBoardChoice) {
     struct Case {
         Level level;
-        Rows rows;
+        std::string_view rows;
         const char* flags;
     };
     for (const Case& c : {
-             Case{Level::beginner, emptyRows, "00000000"},
+             Case{Level::beginner, emptyBoard, "00000000"},
              Case{Level::beginner, column5Full, "00000000"},
              Case{Level::beginner, column3Full, "11111111"},
              Case{Level::skilled, openPair, "00000000"},
              Case{Level::expert, gapOverEmptyCellAndStone, "00000000"},
          }) {
         for (const double seed : {1.0, 2.0, 3.0}) {
-            Board cells = boardOf(c.rows);
+            Board cells = settledBoard(c.rows);
             ColumnFlags expectedFlags = flagsOf(c.flags);
             seedRandom(seed);
             const int expected = chooseColumn(c.level, cells, expectedFlags, randomUnit);
             expectedFlags[static_cast<std::size_t>(expected)] = 0;
             const double nextDraw = randomUnit();
 
-            board = boardOf(c.rows);
+            board = settledBoard(c.rows);
             columnBlocked = flagsOf(c.flags);
             seedRandom(seed);
             levelMove(c.level);
-            EXPECT_EQ(moveColumn, expected) << c.rows[7] << " seed " << seed;
-            EXPECT_EQ(digitsOf(columnBlocked), digitsOf(expectedFlags)) << c.rows[7];
-            EXPECT_EQ(randomUnit(), nextDraw) << c.rows[7];
+            EXPECT_EQ(moveColumn, expected) << c.rows << " seed " << seed;
+            EXPECT_EQ(digitsOf(columnBlocked), digitsOf(expectedFlags)) << c.rows;
+            EXPECT_EQ(randomUnit(), nextDraw) << c.rows;
         }
     }
 }

@@ -1,5 +1,30 @@
 #pragma once
 
+// Porting the game to a new platform starts here. The game and the emulated machine behind its
+// services (platform/machine.h) are plain C++ with no outside dependency; a platform is one class
+// derived from Host below, handed to a Machine that is installed for the run. Its five calls and
+// what each must promise:
+//   now()           seconds on the host's clock, never going back; the time of day, the 18.2 Hz
+//                   tick, the think-time event and every wait are measured on it.
+//   waitUntil(t, w) sleeps until t, with Wake::onInput only until a key has arrived; returning
+//                   early is harmless (the machine asks again), spinning is not: this is where
+//                   the program idles. Meanwhile it keeps the platform alive (window events).
+//   nextKey()       the next key that has arrived, without waiting; none when there is none.
+//   present(frame)  shows the 640 x 350 page after the palette. Called only when the picture has
+//                   changed, at most once a frame interval; only frame.changed need be copied.
+//                   A host that shows no pictures says so (showsPictures) and gets them unpainted.
+//   sound(segment)  schedules the speaker on the host's clock: a square wave, or silence, from
+//                   segment.start_s on, replacing what was scheduled from there on.
+// Any call may end the program, the window closed say, by throwing a ProgramEnding signal
+// (platform/failure.h); the game lets it pass, and the program's entry catches it. The window
+// (host/sdl, started by app/main.cpp) and the page (host/web, app/web/main.cpp) are two such
+// platforms.
+// A scripted run (host/headless) keeps the contract the tests rely on with these same calls: a
+// virtual clock that moves only by the program's waits, each key of the script typed at the
+// moment the program waits for input (waitUntil with Wake::onInput), never while it discards
+// keys typed ahead, and ScriptEnded thrown from waitUntil once the script is used up and the
+// program waits again; so the same script and start time give the same bytes out.
+
 #include <cstdint>
 #include <optional>
 #include <vector>

@@ -32,7 +32,7 @@ constexpr int preferredHeight_px = 960;
 // Room left on the screen for the window's title bar and frame.
 constexpr int decorationAllowance_px = 64;
 constexpr std::chrono::milliseconds keyPollInterval{1};
-const std::string title = "Kolumbra";
+constexpr char title[] = "Kolumbra";
 
 std::string oneLine(std::string text) {
     std::replace(text.begin(), text.end(), '\n', ' ');
@@ -123,8 +123,8 @@ SdlHost::SdlHost(const WindowSettings& settings)
                                                  : defaultWindowSize();
     // Desktop full screen keeps the display's mode; the size is the one to go back to.
     const Uint32 fullScreen = settings.fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0;
-    window_.reset(SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                   size.x, size.y,
+    window_.reset(SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.x,
+                                   size.y,
                                    SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | fullScreen));
     if (!window_ || SDL_GetWindowSurface(window_.get()) == nullptr) {
         cannotOpenWindow();

@@ -49,7 +49,8 @@ shift || true
 case "$command" in
     play)
         install_missing "${packages[@]}"
-        build "$here/build" -DKOLUMBRA_WEB=OFF
+        # Only the game and what it needs: the tests and benchmarks wait for ./build.sh test.
+        build "$here/build" --target kolumbra -DKOLUMBRA_WEB=OFF
         exec "$here/build/kolumbra" "$@"
         ;;
     web)

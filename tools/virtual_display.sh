@@ -1,5 +1,7 @@
 # Sourced by the window test and the window benchmark: starts Xvfb on a display it picks itself.
 #   start_virtual_display WORK_DIR   sets xvfb_pid and exports DISPLAY; returns 1 if Xvfb fails
+# It also exports XDG_CONFIG_HOME: the programs on the virtual display keep their settings (the
+# window's shape) in WORK_DIR/config, never in the user's own.
 virtual_screen=1280x1024x24
 
 start_virtual_display() {
@@ -19,4 +21,5 @@ start_virtual_display() {
         return 1
     fi
     export DISPLAY=":$(head -n1 "$work/display")"
+    export XDG_CONFIG_HOME="$work/config"
 }

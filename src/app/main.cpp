@@ -24,6 +24,7 @@
 #include "host/script.h"
 #include "host/script_recorder.h"
 #include "host/sdl/sdl_host.h"
+#include "host/sdl/window_config.h"
 #include "host/speaker_synth.h"
 #include "host/wav_writer.h"
 #include "platform/machine.h"
@@ -150,9 +151,10 @@ int runHeadless(const Options& options) {
     return 0;
 }
 
-std::optional<SdlHost> openWindow(const Options& options, std::optional<ScriptRecorder>& recorder) {
+std::optional<SdlHost> openWindow(const WindowSettings& settings,
+                                  std::optional<ScriptRecorder>& recorder) {
     try {
-        return std::optional<SdlHost>(std::in_place, options.window);
+        return std::optional<SdlHost>(std::in_place, settings);
     } catch (const std::runtime_error&) {
         if (recorder) {
             recorder->discard();
@@ -178,14 +180,23 @@ int runWindow(const Options& options) {
             throw BadInput(error.what());
         }
     }
-    std::optional<SdlHost> window = openWindow(options, recorder);
+    // The window opens as it was left, unless the command line says otherwise.
+    const std::optional<std::filesystem::path> keptShape = windowConfigPath();
+    std::optional<SdlHost> window =
+        openWindow(withKeptShape(options.window, keptShape ? loadWindowConfig(*keptShape, std::cerr)
+                                                           : std::nullopt),
+                   recorder);
     PacedHost paced(*window);
     if (recorder) {
         paced.record(*recorder);
     }
     std::optional<PlaybackHost> playback;
     if (script) {
-        playback.emplace(std::move(script->tokens), paced, [] {
+        window->setTitleNote(
+            "playing back " +
+            printable(std::filesystem::path(options.scriptPath).filename().string()));
+        playback.emplace(std::move(script->tokens), paced, [&window] {
+            window->setTitleNote("");
             std::cerr << "kolumbra: the script has been played; the keyboard is yours\n";
         });
     }
@@ -196,6 +207,9 @@ int runWindow(const Options& options) {
     }
     if (playUntilEnd(machine) && recorder) {
         recorder->programEnded();
+    }
+    if (keptShape) {
+        saveWindowConfig(*keptShape, window->shape(), std::cerr);
     }
     writeEndOfRun(options, machine);
     return 0;

@@ -21,6 +21,8 @@ const char* const usage =
     "  --record FILE           write the session to FILE as a script, key by key\n"
     "  --force                 let --record replace a FILE that exists\n"
     "  --script FILE           play FILE back at real speed, then hand the keyboard over\n"
+    "  --raw-screenshots       F12 saves the 640 x 350 picture itself, not the 640 x 480\n"
+    "                          one the window shows\n"
     "\n"
     "In the window and in scripted runs:\n"
     "  --time HH:MM:SS[.sss]   start at this time of day, which seeds the random source\n"
@@ -135,6 +137,9 @@ Options parseOptions(const std::vector<std::string>& arguments) {
         } else if (argument == "--mute") {
             options.window.mute = true;
             windowOnly = true;
+        } else if (argument == "--raw-screenshots") {
+            options.window.rawScreenshots = true;
+            windowOnly = true;
         } else {
             throw std::invalid_argument("kolumbra: unknown argument '" + printable(argument) +
                                         "'; see kolumbra --help");
@@ -146,8 +151,8 @@ Options parseOptions(const std::vector<std::string>& arguments) {
     if (options.headless) {
         check(!options.scriptPath.empty(), "--headless needs --script FILE");
         check(!windowOnly,
-              "--record, --force, --fullscreen, --window and --mute are for the window; leave "
-              "out --headless");
+              "--record, --force, --fullscreen, --window, --mute and --raw-screenshots are for the "
+              "window; leave out --headless");
     } else {
         check(!scriptedRunOnly, "--tones, --wav and --max-seconds need --headless");
     }

@@ -8,7 +8,8 @@
 #   tests/app/record_under_xvfb.sh kill path/to/kolumbra
 #       A recording window killed mid-game, its menu open: the file replays to that moment.
 #   tests/app/record_under_xvfb.sh playback path/to/kolumbra
-#       A script played back in the window at real speed, then the keyboard is the player's.
+#       A script played back in the window at real speed, the title saying so, then the
+#       keyboard is the player's.
 set -euo pipefail
 
 mode="$1"
@@ -91,7 +92,7 @@ session() {
 }
 
 kill_mid_game() {
-    start_game --record "$work/killed.script"
+    start_game --record "$work/killed.script" --raw-screenshots
     sleep 0.8
     press space
     sleep 1.5
@@ -132,12 +133,24 @@ playback() {
         fail "the scripted run"
     local start
     start=$(date +%s%N)
-    start_game --script "$work/start.script" --screenshot "$work/window.png"
+    start_game --script "$work/start.script" --screenshot "$work/window.png" --raw-screenshots
+    # While the script plays, the window's title says so; the keyboard handed over, it is the
+    # game's name again.
+    local title=""
+    for _ in $(seq 200); do
+        title=$(xdotool getwindowname "$window")
+        [[ "$title" == "Kolumbra: playing back start.script" ]] && break
+        sleep 0.01
+    done
+    [[ "$title" == "Kolumbra: playing back start.script" ]] ||
+        fail "the title does not say that a script plays back: '$title'"
     for _ in $(seq 200); do
         grep -q 'the keyboard is yours' "$work/stderr" && break
         sleep 0.05
     done
     grep -q 'the keyboard is yours' "$work/stderr" || fail "the script was not played to its end"
+    title=$(xdotool getwindowname "$window")
+    [[ "$title" == Kolumbra ]] || fail "the title is '$title' with the keyboard handed over"
     local played_ms=$((($(date +%s%N) - start) / 1000000))
     ((played_ms >= 4000)) || fail "the script of 4 s was played in $played_ms ms"
     kill -0 "$game_pid" 2>/dev/null || fail "the window closed after the script"
@@ -150,8 +163,8 @@ playback() {
     await_end 10
     cmp -s "$work/window.png" "$work/scripted.png" &&
         fail "the player's key did not reach the game after the script"
-    echo "a script played in the window in $played_ms ms as a scripted run plays it; then the" \
-        "player's key was taken"
+    echo "a script played in the window in $played_ms ms as a scripted run plays it, its title" \
+        "saying so; then the player's key was taken"
 }
 
 case "$mode" in

@@ -41,9 +41,11 @@ class ScriptedRun : public ::testing::Test {
         return path;
     }
 
-    // `environment` goes before the program, as in "env -u DISPLAY".
+    // `environment` goes before the program, as in "env -u DISPLAY". A window's settings would
+    // be kept in the test's folder, never in the user's.
     RunResult run(const std::string& arguments, const std::string& environment = "") const {
-        const std::string command = environment + " " + KOLUMBRA_BINARY + " " + arguments + " 2>" +
+        const std::string command = "env XDG_CONFIG_HOME=" + file("config").string() + " " +
+                                    environment + " " + KOLUMBRA_BINARY + " " + arguments + " 2>" +
                                     file("errors.txt").string();
         RunResult result;
         result.status = WEXITSTATUS(std::system(command.c_str()));
@@ -189,6 +191,7 @@ TEST_F(ScriptedRun, BadCommandLinesAndScriptsGetOneLineAndStatusTwo) {
         {good + " --wav " + file("no/such.wav").string(), "no", ""},
         {"--tones a.tsv", "--headless", ""},
         {"--headless --fullscreen " + good, "leave out --headless", ""},
+        {"--headless --raw-screenshots " + good, "leave out --headless", ""},
         {"--time 12:00", "'12:00'", ""},
         {"--window 800", "'800'", ""},
         {"--window 100x600", "'100x600'", ""},
@@ -230,9 +233,10 @@ TEST_F(ScriptedRun, TellsItsVersionAndListsEveryOption) {
     EXPECT_TRUE(read(file("version.txt")).starts_with("kolumbra 1.")) << read(file("version.txt"));
     ASSERT_EQ(run("--help > " + file("help.txt").string()).status, 0);
     const std::string help = read(file("help.txt"));
-    for (const char* option : {"--headless", "--script", "--time", "--screenshot", "--state",
-                               "--tones", "--wav", "--max-seconds", "--record", "--force",
-                               "--fullscreen", "--window", "--mute", "--help", "--version"}) {
+    for (const char* option :
+         {"--headless", "--script", "--time", "--screenshot", "--state", "--tones", "--wav",
+          "--max-seconds", "--record", "--force", "--fullscreen", "--window", "--mute",
+          "--raw-screenshots", "--help", "--version"}) {
         EXPECT_NE(help.find(option), std::string::npos) << option;
     }
 }

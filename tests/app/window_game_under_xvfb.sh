@@ -70,7 +70,7 @@ compare() {
     compared+=("$name")
 }
 
-start_game --time "$start"
+start_game --time "$start" --raw-screenshots
 sleep 1.5
 compare logo
 for index in "${!tokens[@]}"; do

@@ -22,14 +22,15 @@ start_virtual_display "$work" || fail "no virtual display"
 mkdir -p "$work/shots"
 
 # Starts the game with the given arguments (paths in them absolute: it runs in $work/shots);
-# sets game_pid and window. The window is looked for every 10 ms (xdotool's --sync looks twice a
+# sets game_pid and window (its title is the game's name, or that followed by a note, as while a
+# script plays back). The window is looked for every 10 ms (xdotool's --sync looks twice a
 # second), so that a test can act on it while the game is still starting.
 start_game() {
     (cd "$work/shots" && exec env "${game_env[@]}" "$binary" "$@" 2>"$work/stderr") &
     game_pid=$!
     window=""
     for _ in $(seq 1000); do
-        window=$(xdotool search --pid "$game_pid" --name '^Kolumbra$' 2>/dev/null | head -n1) || true
+        window=$(xdotool search --pid "$game_pid" --name '^Kolumbra(: |$)' 2>/dev/null | head -n1) || true
         if [[ -n "$window" ]]; then
             return 0
         fi
@@ -52,7 +53,9 @@ await_end() {
     [[ $status -eq 0 ]] || fail "the game ended with status $status"
 }
 
-# F12 saves the frame the window shows; waits for the file the game names on stderr.
+# F12 saves the window's picture (the frame itself, 640 x 350, given --raw-screenshots, which
+# the tests that compare it with a scripted run's --screenshot use); waits for the file the game
+# names on stderr.
 screenshot() {
     local before
     before=$(grep -c 'screenshot saved to' "$work/stderr" || true)
@@ -65,6 +68,12 @@ screenshot() {
         sleep 0.05
     done
     fail "F12 saved no screenshot"
+}
+
+# The width and height of a PNG file, as WIDTHxHEIGHT.
+png_size() {
+    od -An -tu1 -j16 -N8 "$1" | awk '{ print $1 * 16777216 + $2 * 65536 + $3 * 256 + $4 "x" \
+        $5 * 16777216 + $6 * 65536 + $7 * 256 + $8 }'
 }
 
 # Types keys into the window, in xdotool's names.

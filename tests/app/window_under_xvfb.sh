@@ -20,7 +20,7 @@ for screen in title game; do
 done
 
 game_env=(SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/speaker.raw")
-start_game
+start_game --raw-screenshots
 
 sleep 4  # the logo screen and its tune, then the title screen waits for a key
 kill -0 "$game_pid" 2>/dev/null || fail "the game ended on its own"
@@ -60,6 +60,9 @@ quit_ms=$((($(date +%s%N) - start) / 1000000))
 
 start_game
 sleep 1
+# Without --raw-screenshots F12 saves the picture as the window shows it, at 4:3.
+shown=$(png_size "$(screenshot)")
+[[ "$shown" == 640x480 ]] || fail "F12 saved a picture of $shown, not the window's 640x480"
 
 start=$(date +%s%N)
 xdotool windowclose "$window"
@@ -70,4 +73,5 @@ elapsed_ms=$((($(date +%s%N) - start) / 1000000))
 [[ $status -eq 0 ]] || fail "the game ended with status $status after the window closed"
 ((elapsed_ms < 1000)) || fail "the game took $elapsed_ms ms to end after the window closed"
 echo "window opened, tune heard (peak $peak), title and question shown as scripted, a move" \
-    "played, quit after $quit_ms ms; a second window closed and ended after $elapsed_ms ms"
+    "played, quit after $quit_ms ms; a second window saved a $shown picture, closed and ended" \
+    "after $elapsed_ms ms"

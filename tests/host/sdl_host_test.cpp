@@ -16,12 +16,13 @@
 
 #include "host/sdl/sharp_scaler.h"
 #include "platform/failure.h"
+#include "support/png_reading.h"
 
 namespace kolumbra {
 namespace {
 
 // SDL's dummy drivers give a real window surface and a real audio thread without a display.
-class SdlHostTest : public testing::Test {
+class SdlHostTest : public ::testing::Test {
   protected:
     SdlHostTest() { open(); }
 
@@ -82,7 +83,7 @@ class SdlHostTest : public testing::Test {
 
 TEST_F(SdlHostTest, DeliversEachKeyOnceAndKeepsTheWindowsKeys) {
     const auto before = std::filesystem::current_path();
-    const auto folder = std::filesystem::path(testing::TempDir()) /
+    const auto folder = std::filesystem::path(::testing::TempDir()) /
                         ("kolumbra-sdl-host-keys-" + std::to_string(getpid()));
     std::filesystem::remove_all(folder);
     std::filesystem::create_directories(folder);
@@ -175,7 +176,7 @@ TEST_F(SdlHostTest, ShowsTheFrameAtFourToThreeAndAgainAfterAResize) {
                0xFFFFFFU;
     };
     for (const auto& [width, height] : {std::pair{1000, 600}, std::pair{600, 1000}}) {
-        SCOPED_TRACE(testing::Message() << width << "x" << height);
+        SCOPED_TRACE(::testing::Message() << width << "x" << height);
         SDL_SetWindowSize(window(), width, height);
         drainKeys();  // pumps the resize
         const int pictureWidth = std::min(width, height * 4 / 3);
@@ -236,6 +237,75 @@ TEST_F(SdlHostTest, OpensAsTheCommandLineAsks) {
     settings.fullScreen = true;
     open(settings);
     EXPECT_NE(SDL_GetWindowFlags(window()) & SDL_WINDOW_FULLSCREEN_DESKTOP, 0U);
+}
+
+// F12 saves the 4:3 picture the window shows, or with rawScreenshots the frame as it is.
+TEST_F(SdlHostTest, SavesTheWindowsPictureOrTheRawFrameOnF12) {
+    const auto before = std::filesystem::current_path();
+    const auto folder = std::filesystem::path(::testing::TempDir()) /
+                        ("kolumbra-sdl-host-shots-" + std::to_string(getpid()));
+    Frame frame;
+    std::fill(frame.rgb.begin(), frame.rgb.end(), 0x5555FFU);
+    frame.rgb.back() = 0xFFFF55U;  // the bottom right corner
+    struct Case {
+        bool raw;
+        png_uint_32 width;
+        png_uint_32 height;
+    };
+    for (const Case c : {Case{false, 640, 480}, Case{true, 640, 350}}) {
+        SCOPED_TRACE(c.raw ? "raw" : "as shown");
+        WindowSettings settings;
+        settings.width_px = 997;  // the shot's size is the same at any window size
+        settings.height_px = 743;
+        settings.rawScreenshots = c.raw;
+        open(settings);
+        host->present(frame);
+        std::filesystem::remove_all(folder);
+        std::filesystem::create_directories(folder);
+        std::filesystem::current_path(folder);
+        pressKey(SDLK_F12);
+        drainKeys();
+        std::filesystem::current_path(before);
+
+        const auto shot = std::filesystem::directory_iterator(folder)->path();
+        const testing::PngRead read = testing::readPng(shot.string(), PNG_FORMAT_RGB);
+        ASSERT_EQ(read.error, "");
+        EXPECT_EQ(read.width, c.width);
+        EXPECT_EQ(read.height, c.height);
+        const auto pixel = [&](png_uint_32 x, png_uint_32 y) {
+            const std::size_t at = (static_cast<std::size_t>(y) * read.width + x) * 3;
+            return std::uint32_t{read.bytes[at]} << 16U | std::uint32_t{read.bytes[at + 1]} << 8U |
+                   read.bytes[at + 2];
+        };
+        EXPECT_EQ(pixel(0, 0), 0x5555FFU);
+        EXPECT_EQ(pixel(c.width - 1, c.height - 1), 0xFFFF55U);
+        EXPECT_EQ(pixel(c.width - 1, c.height - 3), 0x5555FFU);
+    }
+    std::filesystem::remove_all(folder);
+}
+
+// What the window keeps for the next run: full screen or not, and the size out of it.
+TEST_F(SdlHostTest, KnowsItsShapeThroughFullScreenAndResizes) {
+    WindowSettings settings;
+    settings.width_px = 800;
+    settings.height_px = 500;
+    open(settings);
+    EXPECT_EQ(host->shape(), (WindowShape{false, 800, 500}));
+    SDL_SetWindowSize(window(), 900, 700);
+    drainKeys();
+    EXPECT_EQ(host->shape(), (WindowShape{false, 900, 700}));
+    pressKey(SDLK_F11);
+    drainKeys();
+    ASSERT_NE(SDL_GetWindowFlags(window()) & SDL_WINDOW_FULLSCREEN, 0U);
+    EXPECT_EQ(host->shape(), (WindowShape{true, 900, 700}));
+    pressKey(SDLK_F11);
+    drainKeys();
+    EXPECT_EQ(host->shape(), (WindowShape{false, 900, 700}));
+
+    settings.fullScreen = true;
+    open(settings);
+    drainKeys();
+    EXPECT_EQ(host->shape(), (WindowShape{true, 800, 500}));
 }
 
 TEST_F(SdlHostTest, ClosingTheWindowEndsEveryCallAfter) {

@@ -19,6 +19,7 @@
 #include "host/sdl/sdl_keys.h"
 #include "host/sdl/sharp_scaler.h"
 #include "host/sdl/stderr_silenced.h"
+#include "host/sdl/window_picture.h"
 #include "platform/failure.h"
 
 namespace kolumbra {
@@ -31,6 +32,7 @@ constexpr int preferredHeight_px = 960;
 // Room left on the screen for the window's title bar and frame.
 constexpr int decorationAllowance_px = 64;
 constexpr std::chrono::milliseconds keyPollInterval{1};
+constexpr char title[] = "Kolumbra";
 
 std::string oneLine(std::string text) {
     std::replace(text.begin(), text.end(), '\n', ' ');
@@ -115,17 +117,20 @@ void SdlHost::WindowDestroyer::operator()(SDL_Window* window) const {
     SDL_DestroyWindow(window);
 }
 
-SdlHost::SdlHost(const WindowSettings& settings) : audioTried_(settings.mute) {
+SdlHost::SdlHost(const WindowSettings& settings)
+    : audioTried_(settings.mute), rawScreenshots_(settings.rawScreenshots) {
     const SDL_Point size = settings.width_px > 0 ? SDL_Point{settings.width_px, settings.height_px}
                                                  : defaultWindowSize();
     // Desktop full screen keeps the display's mode; the size is the one to go back to.
     const Uint32 fullScreen = settings.fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0;
-    window_.reset(SDL_CreateWindow("Kolumbra", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                   size.x, size.y,
+    window_.reset(SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.x,
+                                   size.y,
                                    SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | fullScreen));
     if (!window_ || SDL_GetWindowSurface(window_.get()) == nullptr) {
         cannotOpenWindow();
     }
+    shape_ = {settings.fullScreen, size.x, size.y};
+    rememberWindowedSize();
     if (settings.fullScreen) {
         SDL_ShowCursor(SDL_DISABLE);
     }
@@ -313,9 +318,12 @@ void SdlHost::handle(const SDL_Event& event) {
                 case SDL_WINDOWEVENT_CLOSE:
                     closed_ = true;
                     throw WindowClosed{};
+                case SDL_WINDOWEVENT_SIZE_CHANGED:
+                    rememberWindowedSize();
+                    canvas_->redrawSoon();
+                    break;
                 case SDL_WINDOWEVENT_EXPOSED:
                 case SDL_WINDOWEVENT_SHOWN:
-                case SDL_WINDOWEVENT_SIZE_CHANGED:
                 case SDL_WINDOWEVENT_RESTORED:
                     canvas_->redrawSoon();
                     break;
@@ -363,8 +371,20 @@ void SdlHost::toggleFullScreen() {
     // Desktop full screen keeps the display's mode; SDL keeps the window size for going back.
     if (SDL_SetWindowFullscreen(window_.get(), full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) == 0) {
         SDL_ShowCursor(full ? SDL_ENABLE : SDL_DISABLE);
+        shape_.fullScreen = !full;
     }
     canvas_->redrawSoon();
+}
+
+// Full screen, the window has the display's size; the size to keep is the one it goes back to.
+void SdlHost::rememberWindowedSize() {
+    if ((SDL_GetWindowFlags(window_.get()) & SDL_WINDOW_FULLSCREEN) == 0) {
+        SDL_GetWindowSize(window_.get(), &shape_.width_px, &shape_.height_px);
+    }
+}
+
+void SdlHost::setTitleNote(const std::string& note) {
+    SDL_SetWindowTitle(window_.get(), (note.empty() ? title : title + (": " + note)).c_str());
 }
 
 void SdlHost::saveScreenshot() const {
@@ -381,7 +401,11 @@ void SdlHost::saveScreenshot() const {
                                          std::to_string(copy) + ".png");
     }
     try {
-        writePng(path.string(), canvas_->frame());
+        if (rawScreenshots_) {
+            writePng(path.string(), canvas_->frame());
+        } else {
+            writePng(path.string(), windowPicture(canvas_->frame()));
+        }
         std::cerr << "kolumbra: screenshot saved to " << printable(path.string()) << '\n';
     } catch (const std::runtime_error& error) {
         std::cerr << "kolumbra: no screenshot: " << error.what() << '\n';

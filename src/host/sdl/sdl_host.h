@@ -4,6 +4,7 @@
 #include <deque>
 #include <memory>
 #include <optional>
+#include <string>
 
 #include "host/sdl/window_canvas.h"
 #include "host/sdl/window_settings.h"
@@ -31,6 +32,10 @@ class SdlHost final : public Host {
 
     // Of the display the window is on; 1/60 s when the display does not say.
     double refreshInterval_s() const;
+    // Full screen or not, and the size the window has, or goes back to, out of full screen.
+    WindowShape shape() const { return shape_; }
+    // The title is the game's name, followed by the note when there is one.
+    void setTitleNote(const std::string& note);
 
     double now() override;
     // Throws WindowClosed when the window has been closed.
@@ -60,6 +65,7 @@ class SdlHost final : public Host {
     void handle(const SDL_Event& event);
     void flushKeypadKey();
     void toggleFullScreen();
+    void rememberWindowedSize();
     void saveScreenshot() const;
 
     std::chrono::steady_clock::time_point epoch_ = std::chrono::steady_clock::now();
@@ -75,6 +81,8 @@ class SdlHost final : public Host {
     unsigned long x11Window_ = 0;   // the window's X11 id, when on X11
     bool windowDestroyed_ = false;  // by another X client
     bool closed_ = false;
+    bool rawScreenshots_ = false;
+    WindowShape shape_;
 };
 
 }  // namespace kolumbra

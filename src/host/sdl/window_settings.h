@@ -13,6 +13,17 @@ struct WindowSettings {
     int width_px = 0;
     int height_px = 0;
     bool mute = false;  // no audio device at all
+    // F12 saves the frame itself, 640 x 350, rather than the 4:3 picture the window shows.
+    bool rawScreenshots = false;
+};
+
+// How the window was left: full screen or not, and its size out of full screen. Kept from one
+// window to the next.
+struct WindowShape {
+    bool fullScreen = false;
+    int width_px = 0;
+    int height_px = 0;
+    bool operator==(const WindowShape&) const = default;
 };
 
 }  // namespace kolumbra

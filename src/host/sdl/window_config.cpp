@@ -1,0 +1,224 @@
+#include "host/sdl/window_config.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <charconv>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <system_error>
+
+#include "host/printable.h"
+
+namespace kolumbra {
+
+namespace {
+
+// Larger than any file this program writes by far; a larger one is not its own.
+constexpr std::uintmax_t largestFile_bytes = 4096;
+
+std::string_view trimmed(std::string_view text) {
+    const std::size_t first = text.find_first_not_of(" \t\r");
+    if (first == std::string_view::npos) {
+        return {};
+    }
+    return text.substr(first, text.find_last_not_of(" \t\r") - first + 1);
+}
+
+std::optional<int> side(std::string_view text, int smallest) {
+    int value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (text.empty() || error != std::errc{} || end != text.data() + text.size() ||
+        value < smallest || value > WindowSettings::largestSide_px) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+std::optional<std::pair<int, int>> size(std::string_view text) {
+    const std::size_t cross = text.find('x');
+    if (cross == std::string_view::npos) {
+        return std::nullopt;
+    }
+    const auto width = side(text.substr(0, cross), WindowSettings::smallestWidth_px);
+    const auto height = side(text.substr(cross + 1), WindowSettings::smallestHeight_px);
+    if (!width || !height) {
+        return std::nullopt;
+    }
+    return std::pair{*width, *height};
+}
+
+std::string quoted(std::string_view text) {
+    return "'" + printable(std::string(text)) + "'";
+}
+
+std::string systemError(int number) {
+    return std::generic_category().message(number);
+}
+
+}  // namespace
+
+WindowConfigRead parseWindowConfig(std::string_view text) {
+    WindowShape shape;
+    bool fullScreenSeen = false;
+    bool sizeSeen = false;
+    int lineNumber = 0;
+    const auto problem = [&](std::string what) {
+        return WindowConfigRead{std::nullopt, lineNumber, std::move(what)};
+    };
+    while (!text.empty()) {
+        ++lineNumber;
+        const std::size_t end = text.find('\n');
+        const std::string_view line = trimmed(text.substr(0, end));
+        text = end == std::string_view::npos ? std::string_view{} : text.substr(end + 1);
+        if (line.empty() || line.front() == '#') {
+            continue;
+        }
+        const std::size_t equals = line.find('=');
+        if (equals == std::string_view::npos) {
+            return problem("expected NAME=VALUE, not " + quoted(line));
+        }
+        const std::string_view name = trimmed(line.substr(0, equals));
+        const std::string_view value = trimmed(line.substr(equals + 1));
+        if (name == "fullscreen") {
+            if (fullScreenSeen) {
+                return problem("fullscreen is given twice");
+            }
+            if (value != "yes" && value != "no") {
+                return problem("fullscreen is yes or no, not " + quoted(value));
+            }
+            fullScreenSeen = true;
+            shape.fullScreen = value == "yes";
+        } else if (name == "size") {
+            if (sizeSeen) {
+                return problem("size is given twice");
+            }
+            const auto sides = size(value);
+            if (!sides) {
+                return problem("size is WIDTHxHEIGHT, from 160x120 to 16384x16384, not " +
+                               quoted(value));
+            }
+            sizeSeen = true;
+            shape.width_px = sides->first;
+            shape.height_px = sides->second;
+        } else {
+            return problem("no setting is called " + quoted(name) +
+                           " (there are fullscreen and size)");
+        }
+    }
+    return {shape, 0, {}};
+}
+
+std::string formatWindowConfig(const WindowShape& shape) {
+    std::string text = "# Kolumbra's window as it was left; rewritten when the window closes.\n";
+    text += std::string("fullscreen=") + (shape.fullScreen ? "yes" : "no") + "\n";
+    if (shape.width_px > 0 && shape.height_px > 0) {
+        text +=
+            "size=" + std::to_string(shape.width_px) + "x" + std::to_string(shape.height_px) + "\n";
+    }
+    return text;
+}
+
+std::optional<std::filesystem::path> windowConfigPath() {
+    const auto absolute = [](const char* variable) -> std::optional<std::filesystem::path> {
+        const char* const value = std::getenv(variable);
+        if (value == nullptr || *value != '/') {
+            return std::nullopt;  // relative folders are not to be used, as if unset
+        }
+        return std::filesystem::path(value);
+    };
+    if (const auto folder = absolute("XDG_CONFIG_HOME")) {
+        return *folder / "kolumbra" / "window.conf";
+    }
+    if (const auto home = absolute("HOME")) {
+        return *home / ".config" / "kolumbra" / "window.conf";
+    }
+    return std::nullopt;
+}
+
+std::optional<WindowShape> loadWindowConfig(const std::filesystem::path& path,
+                                            std::ostream& warnings) {
+    const auto passOver = [&](const std::string& problem) -> std::optional<WindowShape> {
+        warnings << "kolumbra: " << problem
+                 << "; the window opens as it does by default (mend or remove the file)\n";
+        return std::nullopt;
+    };
+    const std::string named = printable(path.string());
+    std::error_code error;
+    const auto status = std::filesystem::status(path, error);
+    if (status.type() == std::filesystem::file_type::not_found) {
+        return std::nullopt;
+    }
+    if (error) {
+        return passOver("cannot read " + named + " (" + systemError(error.value()) + ")");
+    }
+    if (!std::filesystem::is_regular_file(status)) {
+        return passOver("cannot read " + named + " (not a file)");
+    }
+    std::ifstream file(path, std::ios::binary);
+    if (!file.is_open()) {
+        return passOver("cannot read " + named + " (" + systemError(errno) + ")");
+    }
+    std::string text(largestFile_bytes + 1, '\0');
+    file.read(text.data(), static_cast<std::streamsize>(text.size()));
+    if (file.bad()) {
+        return passOver("cannot read " + named);
+    }
+    text.resize(static_cast<std::size_t>(file.gcount()));
+    if (text.size() > largestFile_bytes) {
+        return passOver("cannot read " + named + " (larger than window settings can be)");
+    }
+    const WindowConfigRead read = parseWindowConfig(text);
+    if (!read.shape) {
+        return passOver(named + ":" + std::to_string(read.problemLine) + ": " + read.problem);
+    }
+    return read.shape;
+}
+
+void saveWindowConfig(const std::filesystem::path& path, const WindowShape& shape,
+                      std::ostream& warnings) {
+    const auto cannot = [&](const std::string& why) {
+        warnings << "kolumbra: cannot keep the window settings in " << printable(path.string())
+                 << " (" << why << "); make its folder writable\n";
+    };
+    std::error_code error;
+    std::filesystem::create_directories(path.parent_path(), error);
+    if (error) {
+        cannot(systemError(error.value()));
+        return;
+    }
+    std::string temporary =
+        (path.parent_path() / ("." + path.filename().string() + ".XXXXXX")).string();
+    const int descriptor = ::mkostemp(temporary.data(), O_CLOEXEC);
+    if (descriptor < 0) {
+        cannot(systemError(errno));
+        return;
+    }
+    const std::string text = formatWindowConfig(shape);
+    const bool written =
+        ::write(descriptor, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+    const int writeError = errno;
+    if (::close(descriptor) != 0 || !written) {
+        cannot(systemError(written ? errno : writeError));
+        ::unlink(temporary.c_str());
+        return;
+    }
+    if (::rename(temporary.c_str(), path.c_str()) != 0) {
+        cannot(systemError(errno));
+        ::unlink(temporary.c_str());
+    }
+}
+
+WindowSettings withKeptShape(WindowSettings asked, const std::optional<WindowShape>& kept) {
+    if (!kept || asked.width_px > 0) {
+        return asked;
+    }
+    asked.fullScreen = asked.fullScreen || kept->fullScreen;
+    asked.width_px = kept->width_px;
+    asked.height_px = kept->height_px;
+    return asked;
+}
+
+}  // namespace kolumbra

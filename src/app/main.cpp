@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "app/icon.h"
 #include "app/options.h"
 #include "app/program.h"
 #include "app/run_report.h"
@@ -34,6 +35,8 @@ namespace {
 
 constexpr int wavSampleRate_hz = 44100;
 constexpr double noon_s = 12 * 3600.0;
+// The window's icon: task bars scale it to their own size.
+constexpr int windowIconSize_px = 64;
 
 // A problem with what the command line names (a script, a file to record to): status 2.
 struct BadInput : std::runtime_error {
@@ -179,6 +182,7 @@ int runWindow(const Options& options) {
         }
     }
     std::optional<SdlHost> window = openWindow(options, recorder);
+    window->showIcon(drawIcon(windowIconSize_px));
     PacedHost paced(*window);
     if (recorder) {
         paced.record(*recorder);

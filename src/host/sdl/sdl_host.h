@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 
+#include "host/png_writer.h"
 #include "host/sdl/window_canvas.h"
 #include "host/sdl/window_settings.h"
 #include "host/sdl/x11_guard.h"
@@ -28,6 +29,9 @@ class SdlHost final : public Host {
     ~SdlHost() override;
     SdlHost(const SdlHost&) = delete;
     SdlHost& operator=(const SdlHost&) = delete;
+
+    // The window's icon, for the task bar and the window's title bar.
+    void showIcon(const Picture& icon);
 
     // Of the display the window is on; 1/60 s when the display does not say.
     double refreshInterval_s() const;

@@ -10,7 +10,7 @@ here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 packages=(build-essential cmake pkg-config libsdl2-dev libpng-dev zlib1g-dev
           console-setup-linux libgtest-dev libgmock-dev libbenchmark-dev)
 web_packages=(emscripten python3)
-test_packages=(xvfb xauth x11-utils xdotool sox chromium desktop-file-utils groff-base clang python3)
+test_packages=(xvfb xauth x11-utils xdotool sox chromium desktop-file-utils appstream groff-base clang python3)
 # libFuzzer comes with clang's runtime, a package of its own on Debian 12.
 if apt-cache show libclang-rt-dev >/dev/null 2>&1; then
     test_packages+=(libclang-rt-dev)

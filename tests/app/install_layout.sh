@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # `cmake --install` into a staging folder puts what a desktop looks for where it looks: the
 # binary in bin/, its man page in share/man/man6, the desktop entry in share/applications, and the
-# icon in share/icons/hicolor at each size and scalable, all of them well-formed and naming each
-# other.
+# icon in share/icons/hicolor at each size and scalable, the software centre's entry in
+# share/metainfo, all of them well-formed and naming each other.
 #   tests/app/install_layout.sh path/to/build
 set -euo pipefail
 
@@ -53,5 +53,9 @@ _, _, width, height = root.get("viewBox").split()
 assert root.tag == svg + "svg" and width == height
 assert len(root.findall(svg + "circle")) >= 16
 PYTHON
-echo "installed: $version, its man page, a valid desktop entry and the icon at four sizes and" \
-    "scalable"
+metainfo=("$staging"/share/metainfo/*.metainfo.xml)
+[[ -f "${metainfo[0]}" ]] || fail "no software centre entry in share/metainfo"
+grep -q "<launchable type=\"desktop-id\">${entry##*/}</launchable>" "${metainfo[0]}" ||
+    fail "${metainfo[0]##*/} does not launch ${entry##*/}"
+echo "installed: $version, its man page, a valid desktop entry, the icon at four sizes and" \
+    "scalable, and ${metainfo[0]##*/}"

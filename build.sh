@@ -4,13 +4,16 @@
 #   ./build.sh test [--sanitize] install what is missing, build, run every test
 #   ./build.sh web [PORT]       install what is missing, build the page for the browser into
 #                               build-web/ and serve it on 127.0.0.1 (port 8000 unless given)
+#   ./build.sh deb              install what is missing, build the Debian package into build-deb/
+#                               and check it with lintian
 set -euo pipefail
 
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 packages=(build-essential cmake pkg-config libsdl2-dev libpng-dev zlib1g-dev
           console-setup-linux libgtest-dev libgmock-dev libbenchmark-dev)
 web_packages=(emscripten python3)
-test_packages=(xvfb xauth xdotool sox chromium desktop-file-utils groff-base clang)
+deb_packages=(debhelper dpkg-dev fakeroot lintian python3)
+test_packages=(xvfb xauth x11-utils xdotool sox chromium desktop-file-utils appstream groff-base clang python3)
 # libFuzzer comes with clang's runtime, a package of its own on Debian 12.
 if apt-cache show libclang-rt-dev >/dev/null 2>&1; then
     test_packages+=(libclang-rt-dev)
@@ -66,7 +69,8 @@ case "$command" in
             build "$here/build-sanitize" -DKOLUMBRA_SANITIZE=ON -DKOLUMBRA_WEB=OFF
             ctest --test-dir "$here/build-sanitize" --output-on-failure -j "$(nproc)"
         else
-            install_missing "${packages[@]}" "${web_packages[@]}" "${test_packages[@]}"
+            install_missing "${packages[@]}" "${web_packages[@]}" "${test_packages[@]}" \
+                "${deb_packages[@]}"
             build "$here/build" -DKOLUMBRA_WEB=ON -DKOLUMBRA_SITE_DIR="$here/build-web"
             ctest --test-dir "$here/build" --output-on-failure -j "$(nproc)"
             # The fuzz targets, built by clang for libFuzzer, carry both sanitizers themselves.
@@ -74,8 +78,13 @@ case "$command" in
             ctest --test-dir "$here/build-fuzz" --output-on-failure -j "$(nproc)"
         fi
         ;;
+    deb)
+        install_missing "${packages[@]}" "${deb_packages[@]}"
+        bash "$here/tools/build_deb.sh" "$here/build-deb"
+        lintian --fail-on error,warning "$here"/build-deb/kolumbra_*.changes
+        ;;
     *)
-        echo "usage: ./build.sh play [ARGS...] | ./build.sh test [--sanitize] | ./build.sh web [PORT]" >&2
+        echo "usage: ./build.sh play [ARGS...] | ./build.sh test [--sanitize] | ./build.sh web [PORT] | ./build.sh deb" >&2
         exit 2
         ;;
 esac

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "app/icon.h"
 #include "app/options.h"
 #include "app/program.h"
 #include "app/run_report.h"
@@ -35,6 +36,8 @@ namespace {
 
 constexpr int wavSampleRate_hz = 44100;
 constexpr double noon_s = 12 * 3600.0;
+// The window's icon: task bars scale it to their own size.
+constexpr int windowIconSize_px = 64;
 
 // A problem with what the command line names (a script, a file to record to): status 2.
 struct BadInput : std::runtime_error {
@@ -186,6 +189,7 @@ int runWindow(const Options& options) {
         openWindow(withKeptShape(options.window, keptShape ? loadWindowConfig(*keptShape, std::cerr)
                                                            : std::nullopt),
                    recorder);
+    window->showIcon(drawIcon(windowIconSize_px));
     PacedHost paced(*window);
     if (recorder) {
         paced.record(*recorder);

@@ -105,14 +105,13 @@ void clearMessageStrip() {
     fillBox(17, 10, 423, 48, lightGrey);
 }
 
-// An empty hole: the light-blue rim, dark grey inside it, and a light-grey disc a little right
-// of and below the centre, which leaves a dark crescent at the left and top.
 void drawBoardHoles() {
     for (int row = 1; row <= 8; ++row) {
         for (int column = 1; column <= 8; ++column) {
             const auto [x, y] = cellCentre(column, row);
             drawDisc(x, y, holeRadius, darkGrey, holeRimColour);
-            drawDisc(x + 3, y + 1, 15, lightGrey, lightGrey);
+            drawDisc(x + holeDiscOffset.x, y + holeDiscOffset.y, holeDiscRadius, lightGrey,
+                     lightGrey);
         }
     }
 }

@@ -25,6 +25,10 @@ constexpr PixelPoint cellCentre(int column, int row) {
 // in the board is a flood fill of its hole up to that rim.
 inline constexpr int holeRadius = 20;
 inline constexpr int holeRimColour = colour::lightBlue;
+// An empty hole is dark grey inside its rim, with a light-grey disc a little right of and below
+// the centre, which leaves a dark crescent at the left and top.
+inline constexpr PixelPoint holeDiscOffset{3, 1};
+inline constexpr int holeDiscRadius = 15;
 
 // The colours of a stone: its body and, for a hovering stone, its rim.
 inline constexpr int stoneDarkColour(Side side) {

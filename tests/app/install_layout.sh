@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # `cmake --install` into a staging folder puts what a desktop looks for where it looks: the
 # binary in bin/, its man page in share/man/man6, the desktop entry in share/applications, and the
-# icon in share/icons/hicolor at each size, all of them well-formed and naming each other.
+# icon in share/icons/hicolor at each size and scalable, the software centre's entry in
+# share/metainfo, all of them well-formed and naming each other.
 #   tests/app/install_layout.sh path/to/build
 set -euo pipefail
 
@@ -41,4 +42,20 @@ for size in 48 64 128 256; do
     expected=$(printf '%08x%08x0806' "$size" "$size")
     [[ "$header" == "$expected" ]] || fail "the ${size}x${size} icon's header is $header"
 done
-echo "installed: $version, its man page, a valid desktop entry and the icon at four sizes"
+svg="$staging/share/icons/hicolor/scalable/apps/$icon_name.svg"
+[[ -f "$svg" ]] || fail "no scalable icon '$icon_name'"
+python3 - "$svg" <<'PYTHON' || fail "the scalable icon is not a square SVG with its holes"
+import sys
+import xml.etree.ElementTree as tree
+root = tree.parse(sys.argv[1]).getroot()
+svg = "{http://www.w3.org/2000/svg}"
+_, _, width, height = root.get("viewBox").split()
+assert root.tag == svg + "svg" and width == height
+assert len(root.findall(svg + "circle")) >= 16
+PYTHON
+metainfo=("$staging"/share/metainfo/*.metainfo.xml)
+[[ -f "${metainfo[0]}" ]] || fail "no software centre entry in share/metainfo"
+grep -q "<launchable type=\"desktop-id\">${entry##*/}</launchable>" "${metainfo[0]}" ||
+    fail "${metainfo[0]##*/} does not launch ${entry##*/}"
+echo "installed: $version, its man page, a valid desktop entry, the icon at four sizes and" \
+    "scalable, and ${metainfo[0]##*/}"

@@ -4,6 +4,7 @@
 #include <SDL2/SDL_syswm.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
@@ -12,6 +13,7 @@
 #include <string>
 #include <string_view>
 #include <thread>
+#include <vector>
 
 #include "host/png_writer.h"
 #include "host/printable.h"
@@ -173,6 +175,19 @@ SdlHost::~SdlHost() {
         audio_.reset();
         [[maybe_unused]] SDL_Window* gone = window_.release();
         library_.abandoned = true;
+    }
+}
+
+void SdlHost::showIcon(const Picture& icon) {
+    std::vector<std::uint32_t> pixels = icon.argb;
+    const std::unique_ptr<SDL_Surface, void (*)(SDL_Surface*)> surface(
+        SDL_CreateRGBSurfaceWithFormatFrom(pixels.data(), icon.width, icon.height, 32,
+                                           icon.width * static_cast<int>(sizeof(std::uint32_t)),
+                                           SDL_PIXELFORMAT_ARGB8888),
+        SDL_FreeSurface);
+    // Without an icon the window is as usable: nothing to say.
+    if (surface) {
+        SDL_SetWindowIcon(window_.get(), surface.get());
     }
 }
 

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "host/png_writer.h"
 #include "host/sdl/window_canvas.h"
 #include "host/sdl/window_settings.h"
 #include "host/sdl/x11_guard.h"
@@ -29,6 +30,9 @@ class SdlHost final : public Host {
     ~SdlHost() override;
     SdlHost(const SdlHost&) = delete;
     SdlHost& operator=(const SdlHost&) = delete;
+
+    // The window's icon, for the task bar and the window's title bar.
+    void showIcon(const Picture& icon);
 
     // Of the display the window is on; 1/60 s when the display does not say.
     double refreshInterval_s() const;

@@ -1,14 +1,10 @@
 // kolumbra: four in a row against the computer, in a window or as a scripted headless run.
 
-#include <unistd.h>
-
+#include <csignal>
 #include <deque>
-#include <filesystem>
-#include <fstream>
 #include <iostream>
 #include <optional>
 #include <span>
-#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -17,6 +13,7 @@
 #include "app/program.h"
 #include "app/run_report.h"
 #include "host/headless/headless_host.h"
+#include "host/output_file.h"
 #include "host/paced_host.h"
 #include "host/playback_host.h"
 #include "host/png_writer.h"
@@ -34,6 +31,9 @@ namespace {
 
 constexpr int wavSampleRate_hz = 44100;
 constexpr double noon_s = 12 * 3600.0;
+// Within what a WAV file holds at that rate, with room for the tone that sounds at the end.
+constexpr double longestWav_s = 48000;
+static_assert((longestWav_s + 600) * wavSampleRate_hz < wavMostSamples);
 
 // A problem with what the command line names (a script, a file to record to): status 2.
 struct BadInput : std::runtime_error {
@@ -41,64 +41,59 @@ struct BadInput : std::runtime_error {
 };
 
 Script readScript(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    std::stringstream text;
-    text << file.rdbuf();
-    // A folder opens as a file but reads as nothing.
-    if (!file || std::filesystem::is_directory(path)) {
-        throw BadInput("kolumbra: cannot read the script " + printable(path) +
-                       "; give a readable file to --script");
+    std::string text;
+    try {
+        text = readScriptFile(path);
+    } catch (const std::runtime_error& error) {
+        throw BadInput(std::string("kolumbra: ") + error.what());
     }
     try {
-        return parseScript(text.str());
+        return parseScript(text);
     } catch (const std::runtime_error& error) {
         throw BadInput("kolumbra: " + printable(path) + ": " + error.what());
     }
 }
 
-// Why a file cannot be written there, or nothing: said before a run rather than after it.
-std::optional<std::string> unwritable(const std::string& path) {
-    namespace fs = std::filesystem;
-    std::error_code error;
-    if (fs::is_directory(path, error)) {
-        return "it is a folder";
-    }
-    const fs::path parent = fs::path(path).parent_path();
-    const fs::path folder = parent.empty() ? fs::path(".") : parent;
-    if (!fs::is_directory(folder, error)) {
-        return "there is no folder " + printable(folder.string());
-    }
-    if (::access(folder.c_str(), W_OK) != 0) {
-        return "the folder " + printable(folder.string()) + " is not writable";
-    }
-    return std::nullopt;
-}
-
-// Refuses outputs that the options and a script's shot: tokens name but cannot be written.
-void refuseUnwritableOutputs(const Options& options, const std::vector<ScriptToken>& tokens) {
-    std::vector<std::pair<std::string, std::string>> outputs{
-        {"--screenshot", options.screenshotPath},
-        {"--state", options.statePath},
-        {"--tones", options.tonesPath},
-        {"--wav", options.wavPath}};
+// Every file the run writes, and the script it reads: refused before the run when an output
+// cannot be written, or when two of them name one file.
+void refuseUnusableFiles(const Options& options, const std::vector<ScriptToken>& tokens) {
+    struct Named {
+        std::string what;
+        std::string path;
+    };
+    std::vector<Named> outputs{{"--screenshot", options.screenshotPath},
+                               {"--state", options.statePath},
+                               {"--tones", options.tonesPath},
+                               {"--wav", options.wavPath}};
     for (const ScriptToken& token : tokens) {
         if (token.kind == ScriptToken::Kind::shot) {
-            outputs.emplace_back("the script's shot:", token.path);
+            outputs.push_back({"the script's shot:", token.path});
         }
     }
+    std::erase_if(outputs, [](const Named& output) { return output.path.empty(); });
     for (const auto& [what, path] : outputs) {
-        if (const auto why = path.empty() ? std::nullopt : unwritable(path)) {
+        if (const auto why = whyUnwritable(path)) {
             throw BadInput("kolumbra: cannot write " + what + " " + printable(path) + ": " + *why +
-                           "; give a file in a writable folder");
+                           "; name a regular file in a folder you can write to");
         }
     }
-}
-
-void writeText(const std::string& path, const std::string& text) {
-    std::ofstream out(path, std::ios::binary);
-    out << text;
-    if (!out.flush()) {
-        throw std::runtime_error("kolumbra: cannot write " + printable(path));
+    outputs.push_back({"--record", options.recordPath});
+    outputs.push_back({"--script", options.scriptPath});
+    std::erase_if(outputs, [](const Named& output) { return output.path.empty(); });
+    for (std::size_t one = 0; one < outputs.size(); ++one) {
+        for (std::size_t other = one + 1; other < outputs.size(); ++other) {
+            if (sameFile(outputs[one].path, outputs[other].path)) {
+                throw BadInput("kolumbra: " + outputs[one].what + " " +
+                               printable(outputs[one].path) + " and " + outputs[other].what + " " +
+                               printable(outputs[other].path) +
+                               " name the same file; give each its own");
+            }
+        }
+    }
+    if (!options.wavPath.empty() && options.maxSeconds > longestWav_s) {
+        throw BadInput("kolumbra: --wav holds at most " + secondsText(longestWav_s) +
+                       " seconds of sound; give --max-seconds " + secondsText(longestWav_s) +
+                       " or less");
     }
 }
 
@@ -110,7 +105,7 @@ void writeEndOfRun(const Options& options, Machine& machine) {
         writePng(options.screenshotPath, frame);
     }
     if (!options.statePath.empty()) {
-        writeText(options.statePath, describeState(machine));
+        writeFileReplacing(options.statePath, describeState(machine));
     }
 }
 
@@ -133,7 +128,7 @@ void drawSnapshots(Machine& machine, auto& host) {
 
 int runHeadless(const Options& options) {
     Script script = readScript(options.scriptPath);
-    refuseUnwritableOutputs(options, script.tokens);
+    refuseUnusableFiles(options, script.tokens);
     const double startOfDay_s = options.startOfDay_s.value_or(script.startOfDay_s.value_or(noon_s));
     HeadlessHost host(std::move(script.tokens), options.maxSeconds);
     Machine machine(host, startOfDay_s, 1.0 / 60);
@@ -142,7 +137,7 @@ int runHeadless(const Options& options) {
 
     writeEndOfRun(options, machine);
     if (!options.tonesPath.empty()) {
-        writeText(options.tonesPath, describeTones(host.tones()));
+        writeFileReplacing(options.tonesPath, describeTones(host.tones()));
     }
     if (!options.wavPath.empty()) {
         writeWav(options.wavPath, renderSpeaker(host.tones(), host.now()), wavSampleRate_hz);
@@ -150,37 +145,31 @@ int runHeadless(const Options& options) {
     return 0;
 }
 
-std::optional<SdlHost> openWindow(const Options& options, std::optional<ScriptRecorder>& recorder) {
-    try {
-        return std::optional<SdlHost>(std::in_place, options.window);
-    } catch (const std::runtime_error&) {
-        if (recorder) {
-            recorder->discard();
-        }
-        throw;
-    }
-}
-
 int runWindow(const Options& options) {
     std::optional<Script> script;
     if (!options.scriptPath.empty()) {
         script = readScript(options.scriptPath);
     }
-    refuseUnwritableOutputs(options, script ? script->tokens : std::vector<ScriptToken>{});
+    refuseUnusableFiles(options, script ? script->tokens : std::vector<ScriptToken>{});
     const double startOfDay_s = options.startOfDay_s.value_or(
         script && script->startOfDay_s ? *script->startOfDay_s : localTimeOfDay());
-    // The file is made before the window opens, so that a bad name shows no window.
+    // The recording is made before the window opens, so that a bad name shows no window, and
+    // takes its name once the window is open, so that a file it replaces stays until then.
     std::optional<ScriptRecorder> recorder;
-    if (!options.recordPath.empty()) {
+    const auto recording = [&](const auto& step) {
         try {
-            recorder.emplace(options.recordPath, options.force, startOfDay_s);
+            step();
         } catch (const std::runtime_error& error) {
             throw BadInput(error.what());
         }
+    };
+    if (!options.recordPath.empty()) {
+        recording([&] { recorder.emplace(options.recordPath, options.force, startOfDay_s); });
     }
-    std::optional<SdlHost> window = openWindow(options, recorder);
-    PacedHost paced(*window);
+    SdlHost window(options.window);
+    PacedHost paced(window);
     if (recorder) {
+        recording([&] { recorder->begin(); });
         paced.record(*recorder);
     }
     std::optional<PlaybackHost> playback;
@@ -190,7 +179,7 @@ int runWindow(const Options& options) {
         });
     }
     Host& host = playback ? static_cast<Host&>(*playback) : paced;
-    Machine machine(host, startOfDay_s, window->refreshInterval_s());
+    Machine machine(host, startOfDay_s, window.refreshInterval_s());
     if (playback) {
         drawSnapshots(machine, *playback);
     }
@@ -223,6 +212,9 @@ int main(int argc, char** argv) {
         std::cout << "kolumbra " KOLUMBRA_VERSION "\n";
         return 0;
     }
+    // A file-size limit makes a write fail (EFBIG), which each output says in one line, rather
+    // than kill the program.
+    std::signal(SIGXFSZ, SIG_IGN);
     try {
         return options.headless ? runHeadless(options) : runWindow(options);
     } catch (const BadInput& error) {

@@ -87,6 +87,7 @@ class SessionReplay : public ::testing::Test {
     End playInWindow(WallClockHost& wall) {
         PacedHost paced(wall);
         ScriptRecorder recorder(path_.string(), true, startOfDay_s);
+        recorder.begin();
         paced.record(recorder);
         // Another display rate than a scripted run's: frames fall elsewhere.
         Machine machine(paced, startOfDay_s, 1.0 / 75);
@@ -169,6 +170,7 @@ TEST_F(SessionReplay, ARecordingLeftByAKillReplaysToTheMomentOfTheKill) {
         });
         PacedHost paced(wall);
         ScriptRecorder recorder(path_.string(), true, startOfDay_s);
+        recorder.begin();
         paced.record(recorder);
         Machine machine(paced, startOfDay_s, 1.0 / 75);
         running = &machine;

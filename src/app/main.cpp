@@ -205,7 +205,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     if (options.help) {
-        std::cout << usage;
+        std::cout << usage();
         return 0;
     }
     if (options.version) {

@@ -196,8 +196,8 @@ TEST_F(ScriptedRun, BadCommandLinesAndScriptsGetOneLineAndStatusTwo) {
         {good + " --state " + file("no/such/state.txt").string(), "no/such", ""},
         {good + " --screenshot " + dir_.string(), "it is a folder", ""},
         {good + " --wav " + file("no/such.wav").string(), "no", ""},
-        {"--tones a.tsv", "--headless", ""},
-        {"--headless --fullscreen " + good, "leave out --headless", ""},
+        {"--tones a.tsv", "--tones is for scripted runs; add --headless", ""},
+        {"--fullscreen " + good, "--fullscreen is for the window; leave out --headless", ""},
         {"--time 12:00", "'12:00'", ""},
         {"--window 800", "'800'", ""},
         {"--window 100x600", "'100x600'", ""},
@@ -219,6 +219,23 @@ TEST_F(ScriptedRun, BadCommandLinesAndScriptsGetOneLineAndStatusTwo) {
          "name the same file", ""},
         {good + " --wav " + file("a.wav").string() + " --max-seconds 48001",
          "--wav holds at most 48000 seconds", ""},
+        // Empty values, repeated options, values that look like options, sizes past the caps.
+        {"--record ''", "--record needs FILE, not an empty word", ""},
+        {good + " --screenshot ''", "--screenshot needs OUT.png, not an empty word", ""},
+        {good + " --state ''", "--state needs OUT.txt, not an empty word", ""},
+        {good + " --tones ''", "--tones needs OUT.tsv, not an empty word", ""},
+        {"--headless --script ''", "--script needs FILE, not an empty word", ""},
+        {good + " --script " + file("other.script").string(), "--script is given twice", ""},
+        {good + " --time 12:00:00 --time 13:00:00", "--time is given twice", ""},
+        {"--mute --mute", "--mute is given twice", ""},
+        {"-h --help", "--help is given twice", ""},
+        {good + " --screenshot --state " + file("state.txt").string(),
+         "--screenshot needs OUT.png, not '--state', which looks like an option", ""},
+        {"--headless --script -- -odd.script", "cannot read the script -odd.script", ""},
+        {"--", "-- goes between an option and a value", ""},
+        {"--window 16384x16384", "to 7680x4320", ""},
+        {"--window 7681x4320", "to 7680x4320", ""},
+        {"--headless --max-seconds 86401 " + good, "up to 86400", ""},
         // Scripts that never end or never answer, and one too long.
         {"--headless --script " + file("fifo.script").string(), "not a regular file", ""},
         {"--headless --script /dev/zero", "not a regular file", ""},
@@ -234,6 +251,15 @@ TEST_F(ScriptedRun, BadCommandLinesAndScriptsGetOneLineAndStatusTwo) {
         EXPECT_LT(result.errors.size(), 300U) << "a message of a few words, not the input";
     }
     EXPECT_FALSE(fs::exists(file("no"))) << "nothing was written";
+}
+
+// After --, a value may begin with a dash.
+TEST_F(ScriptedRun, AValueAfterTwoDashesMayBeginWithADash) {
+    const RunResult result =
+        run("--headless --script " + script("wait:3").string() + " --state -- -end.txt",
+            "cd " + dir_.string() + " &&");
+    ASSERT_EQ(result.status, 0) << result.errors;
+    EXPECT_EQ(state(file("-end.txt")).at("screen"), "graphics");
 }
 
 // A script of many megabytes is read and played to its end like a small one.

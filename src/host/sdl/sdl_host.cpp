@@ -384,7 +384,7 @@ void SdlHost::saveScreenshot() const {
         writePng(path.string(), canvas_->frame());
         std::cerr << "kolumbra: screenshot saved to " << printable(path.string()) << '\n';
     } catch (const std::runtime_error& error) {
-        std::cerr << "kolumbra: no screenshot: " << error.what() << '\n';
+        std::cerr << error.what() << "; no screenshot saved\n";
     }
 }
 

@@ -179,11 +179,11 @@ std::string readScriptFile(const std::string& path) {
     struct stat status {};
     const bool regular = ::fstat(file, &status) == 0 && S_ISREG(status.st_mode);
     if (regular && static_cast<std::size_t>(status.st_size) <= largestScript_bytes) {
-        // One byte more than allowed shows a file that grew meanwhile.
-        text.resize(largestScript_bytes + 1);
-        std::size_t length = 0;
-        while (length < text.size()) {
-            const ssize_t count = ::read(file, text.data() + length, text.size() - length);
+        text.reserve(static_cast<std::size_t>(status.st_size));
+        // Up to one byte more than allowed, which shows a file that grew meanwhile.
+        std::vector<char> chunk(64 * 1024);
+        while (text.size() <= largestScript_bytes) {
+            const ssize_t count = ::read(file, chunk.data(), chunk.size());
             if (count < 0 && errno == EINTR) {
                 continue;
             }
@@ -195,9 +195,8 @@ std::string readScriptFile(const std::string& path) {
             if (count == 0) {
                 break;
             }
-            length += static_cast<std::size_t>(count);
+            text.append(chunk.data(), static_cast<std::size_t>(count));
         }
-        text.resize(length);
     }
     ::close(file);
     if (!regular) {

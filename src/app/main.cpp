@@ -109,7 +109,8 @@ void writeEndOfRun(const Options& options, Machine& machine) {
     }
 }
 
-std::vector<std::int16_t> renderSpeaker(const std::deque<ToneSegment>& tones, double end_s) {
+// The speaker's sound until end_s, or until its last tone ends, as a WAV file.
+void writeSpeaker(const std::string& path, const std::deque<ToneSegment>& tones, double end_s) {
     for (const ToneSegment& tone : tones) {
         end_s = std::max(end_s, tone.start_s + tone.duration_s);
     }
@@ -117,9 +118,12 @@ std::vector<std::int16_t> renderSpeaker(const std::deque<ToneSegment>& tones, do
     for (const ToneSegment& tone : tones) {
         synth.add(tone);
     }
-    std::vector<std::int16_t> samples(static_cast<std::size_t>(end_s * wavSampleRate_hz));
-    synth.render(0, samples);
-    return samples;
+    std::uint64_t rendered = 0;
+    writeWav(path, static_cast<std::uint64_t>(end_s * wavSampleRate_hz), wavSampleRate_hz,
+             [&](std::span<std::int16_t> block) {
+                 synth.render(static_cast<double>(rendered) / wavSampleRate_hz, block);
+                 rendered += block.size();
+             });
 }
 
 void drawSnapshots(Machine& machine, auto& host) {
@@ -140,7 +144,7 @@ int runHeadless(const Options& options) {
         writeFileReplacing(options.tonesPath, describeTones(host.tones()));
     }
     if (!options.wavPath.empty()) {
-        writeWav(options.wavPath, renderSpeaker(host.tones(), host.now()), wavSampleRate_hz);
+        writeSpeaker(options.wavPath, host.tones(), host.now());
     }
     return 0;
 }

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <filesystem>
 #include <stdexcept>
+#include <utility>
 
 #include "host/printable.h"
 
@@ -73,35 +74,63 @@ PartFile createPartFile(const std::string& folder) {
     return part;
 }
 
-void writeFileReplacing(const std::string& path, std::string_view bytes) {
+ReplacingFile::ReplacingFile(const std::string& path) : path_(path) {
     const std::optional<fs::path> target = resolved(path);
     if (!target) {
         cannotWrite(path, "it is a symbolic link to nothing");
     }
+    target_ = target->string();
     struct stat existing {};
-    const bool replacing = ::stat(target->c_str(), &existing) == 0;
-    if (replacing && !S_ISREG(existing.st_mode)) {
-        cannotWrite(path, "it is not a regular file");
+    if (::stat(target_.c_str(), &existing) == 0) {
+        if (!S_ISREG(existing.st_mode)) {
+            cannotWrite(path, "it is not a regular file");
+        }
+        mode_ = existing.st_mode & 07777;
     }
     const PartFile part = createPartFile(folderOf(*target).string());
     if (part.descriptor < 0) {
         cannotWrite(path, std::strerror(part.error));
     }
-    const int file = part.descriptor;
-    std::optional<int> failure = writeAll(file, bytes);
-    if (!failure && replacing && ::fchmod(file, existing.st_mode & 07777) != 0) {
-        failure = errno;
+    file_ = part.descriptor;
+    part_ = part.path;
+}
+
+ReplacingFile::~ReplacingFile() {
+    if (file_ >= 0) {
+        ::close(file_);
+        ::unlink(part_.c_str());
     }
-    if (::close(file) != 0 && !failure) {
-        failure = errno;
+}
+
+void ReplacingFile::fail(int error) {
+    ::close(file_);
+    file_ = -1;
+    ::unlink(part_.c_str());
+    cannotWrite(path_, std::strerror(error));
+}
+
+void ReplacingFile::write(std::string_view bytes) {
+    if (const std::optional<int> error = writeAll(file_, bytes)) {
+        fail(*error);
     }
-    if (!failure && ::rename(part.path.c_str(), target->c_str()) != 0) {
-        failure = errno;
+}
+
+void ReplacingFile::commit() {
+    if (mode_ && ::fchmod(file_, *mode_) != 0) {
+        fail(errno);
     }
-    if (failure) {
-        ::unlink(part.path.c_str());
-        cannotWrite(path, std::strerror(*failure));
+    const int file = std::exchange(file_, -1);
+    if (::close(file) != 0 || ::rename(part_.c_str(), target_.c_str()) != 0) {
+        const int error = errno;
+        ::unlink(part_.c_str());
+        cannotWrite(path_, std::strerror(error));
     }
+}
+
+void writeFileReplacing(const std::string& path, std::string_view bytes) {
+    ReplacingFile file(path);
+    file.write(bytes);
+    file.commit();
 }
 
 std::optional<std::string> whyUnwritable(const std::string& path) {

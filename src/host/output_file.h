@@ -6,12 +6,34 @@
 
 namespace kolumbra {
 
-// Writes `bytes` as the file at `path`: into a new file beside it, renamed over the name once
-// all of it is written, so that a failure leaves whatever stood at the name as it was and a
-// reader never sees half a file. A symbolic link at the name is followed: the file it points to
-// is replaced and the link stays. A file that is replaced keeps its permissions; a hard link's
-// other names keep the old contents. Throws std::runtime_error with a one-line message,
-// prefixed "kolumbra: ", naming the path and the cause.
+// A file written in pieces under a name of its own beside `path`, renamed over `path` by
+// commit() once all of it is written, so that a failure leaves whatever stood at the name as
+// it was and a reader never sees half a file; one never committed is removed. A symbolic link
+// at the name is followed: the file it points to is replaced and the link stays. A file that is
+// replaced keeps its permissions; a hard link's other names keep the old contents. Each step
+// throws std::runtime_error with a one-line message, prefixed "kolumbra: ", naming the path and
+// the cause.
+class ReplacingFile {
+  public:
+    explicit ReplacingFile(const std::string& path);
+    ~ReplacingFile();
+    ReplacingFile(const ReplacingFile&) = delete;
+    ReplacingFile& operator=(const ReplacingFile&) = delete;
+
+    void write(std::string_view bytes);
+    void commit();
+
+  private:
+    [[noreturn]] void fail(int error);
+
+    std::string path_;
+    std::string target_;
+    std::string part_;
+    int file_ = -1;
+    std::optional<unsigned> mode_;  // of the file it replaces
+};
+
+// Writes `bytes` as the file at `path` through a ReplacingFile.
 void writeFileReplacing(const std::string& path, std::string_view bytes);
 
 // A new file of our own in `folder`, to be renamed over a name there once complete (its name

@@ -1,5 +1,6 @@
 #include "host/wav_writer.h"
 
+#include <algorithm>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -30,20 +31,19 @@ void putTag(std::vector<char>& bytes, const char (&tag)[5]) {
 
 }  // namespace
 
-void writeWav(const std::filesystem::path& path, std::span<const std::int16_t> samples,
-              int sampleRate_hz) {
+void writeWav(const std::filesystem::path& path, std::uint64_t count, int sampleRate_hz,
+              const SampleBlocks& render) {
     if (sampleRate_hz <= 0) {
         throw std::invalid_argument("a WAV file needs a positive sample rate");
     }
-    if (samples.size() > wavMostSamples) {
+    if (count > wavMostSamples) {
         throw std::runtime_error("kolumbra: cannot write " + printable(path.string()) +
                                  ": too many samples for the format");
     }
-    const auto dataBytes = static_cast<std::uint32_t>(samples.size() * wavBytesPerSample);
+    const auto dataBytes = static_cast<std::uint32_t>(count * wavBytesPerSample);
     const auto rate = static_cast<std::uint32_t>(sampleRate_hz);
 
     std::vector<char> bytes;
-    bytes.reserve(wavHeaderBytes + dataBytes);
     putTag(bytes, "RIFF");
     put32(bytes, wavHeaderBytes - 8 + dataBytes);
     putTag(bytes, "WAVE");
@@ -57,11 +57,32 @@ void writeWav(const std::filesystem::path& path, std::span<const std::int16_t> s
     put16(bytes, 8 * wavBytesPerSample);
     putTag(bytes, "data");
     put32(bytes, dataBytes);
-    for (const std::int16_t sample : samples) {
-        put16(bytes, static_cast<std::uint16_t>(sample));
-    }
 
-    writeFileReplacing(path.string(), {bytes.data(), bytes.size()});
+    ReplacingFile file(path.string());
+    constexpr std::uint64_t blockSamples = 64 * 1024;
+    std::vector<std::int16_t> block(static_cast<std::size_t>(std::min(count, blockSamples)));
+    for (std::uint64_t done = 0; done < count;) {
+        const auto samples = static_cast<std::size_t>(std::min(count - done, blockSamples));
+        render({block.data(), samples});
+        for (std::size_t i = 0; i < samples; ++i) {
+            put16(bytes, static_cast<std::uint16_t>(block[i]));
+        }
+        file.write({bytes.data(), bytes.size()});
+        bytes.clear();
+        done += samples;
+    }
+    file.write({bytes.data(), bytes.size()});
+    file.commit();
+}
+
+void writeWav(const std::filesystem::path& path, std::span<const std::int16_t> samples,
+              int sampleRate_hz) {
+    std::size_t done = 0;
+    writeWav(path, samples.size(), sampleRate_hz, [&](std::span<std::int16_t> block) {
+        std::copy_n(samples.begin() + static_cast<std::ptrdiff_t>(done), block.size(),
+                    block.begin());
+        done += block.size();
+    });
 }
 
 }  // namespace kolumbra

@@ -80,12 +80,20 @@ ScriptRecorder::ScriptRecorder(const std::string& path, bool replace, double sta
     partPath_ = part.path;
     // Held until the process ends, so that no other session records into the same file.
     if (::flock(file_, LOCK_EX | LOCK_NB) != 0) {
-        cannotRecord(path, "cannot be locked (" + printable(std::strerror(errno)) + ")");
+        abandon("cannot be locked (" + printable(std::strerror(errno)) + ")");
     }
     write(header(startOfDay_s), ending(0, "so far"));
-    if (failed_) {
-        cannotRecord(path, "cannot be written; give a file on a disk with room");
+    if (failure_ != 0) {
+        abandon("cannot be written (" + printable(std::strerror(failure_)) +
+                "); give a file on a disk with room");
     }
+}
+
+void ScriptRecorder::abandon(const std::string& problem) {
+    ::close(file_);
+    file_ = -1;
+    ::unlink(partPath_.c_str());
+    cannotRecord(path_, problem);
 }
 
 ScriptRecorder::~ScriptRecorder() {
@@ -128,7 +136,7 @@ void ScriptRecorder::key(const ScriptToken& timing, const KeyEvent& key) {
 // One write, so that a kill leaves either the old last line or all of the new text. What it
 // writes is at least as long as the last line, so nothing of that is left behind.
 void ScriptRecorder::write(const std::string& lines, std::string tail) {
-    if (failed_) {
+    if (failure_ != 0) {
         return;
     }
     const std::size_t width =
@@ -148,10 +156,11 @@ void ScriptRecorder::write(const std::string& lines, std::string tail) {
             continue;
         }
         if (count <= 0) {
-            failed_ = true;
+            failure_ = count < 0 ? errno : ENOSPC;
             if (tailAt_ > 0) {
                 std::cerr << "kolumbra: cannot write the recording " << printable(path_) << " ("
-                          << printable(std::strerror(errno)) << "); the game goes on without it\n";
+                          << printable(std::strerror(failure_))
+                          << "); the game goes on without it\n";
             }
             return;
         }

@@ -47,6 +47,8 @@ class ScriptRecorder {
     // What may stand at the name to be replaced: nothing, or with `replace` a regular file that
     // no other session records into.
     void checkName() const;
+    // Removes what the constructor made and throws as it does.
+    [[noreturn]] void abandon(const std::string& problem);
 
     std::string path_;
     bool replace_;
@@ -54,7 +56,7 @@ class ScriptRecorder {
     int file_ = -1;
     off_t tailAt_ = 0;
     std::size_t tailLength_ = 0;
-    bool failed_ = false;  // said once; the game goes on without the recording
+    int failure_ = 0;  // the errno of a write that failed: said once, the game goes on without it
 };
 
 }  // namespace kolumbra

@@ -3,7 +3,10 @@
 #include "host/script_recorder.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <unistd.h>
+
+#include <csignal>
 
 #include <filesystem>
 #include <fstream>
@@ -79,6 +82,23 @@ TEST_F(ScriptRecorderTest, ASecondSessionNeverRecordsIntoTheSameFile) {
     std::ofstream(dir_ / "late.script") << "meanwhile\n";
     EXPECT_NE(refusal([&] { early.begin(); }).find("exists"), std::string::npos);
     EXPECT_EQ(read(dir_ / "late.script"), "meanwhile\n");
+}
+
+// Under a file-size limit (with SIGXFSZ ignored, as the program does) the recording cannot be
+// written: the recorder says why and leaves nothing behind.
+TEST_F(ScriptRecorderTest, ARecordingThatCannotBeWrittenLeavesNothing) {
+    rlimit old{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit tiny = old;
+    tiny.rlim_cur = 16;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &tiny), 0);
+    const std::string said =
+        refusal([&] { ScriptRecorder recorder((dir_ / "new.script").string(), false, 43200); });
+    ::setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, oldHandler);
+    EXPECT_NE(said.find("cannot be written (File too large)"), std::string::npos) << said;
+    EXPECT_EQ(files(), 1U) << "only keep.script";
 }
 
 }  // namespace

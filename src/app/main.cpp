@@ -1,14 +1,10 @@
 // kolumbra: four in a row against the computer, in a window or as a scripted headless run.
 
-#include <unistd.h>
-
+#include <csignal>
 #include <deque>
-#include <filesystem>
-#include <fstream>
 #include <iostream>
 #include <optional>
 #include <span>
-#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -18,6 +14,7 @@
 #include "app/program.h"
 #include "app/run_report.h"
 #include "host/headless/headless_host.h"
+#include "host/output_file.h"
 #include "host/paced_host.h"
 #include "host/playback_host.h"
 #include "host/png_writer.h"
@@ -38,6 +35,9 @@ constexpr int wavSampleRate_hz = 44100;
 constexpr double noon_s = 12 * 3600.0;
 // The window's icon: task bars scale it to their own size.
 constexpr int windowIconSize_px = 64;
+// Within what a WAV file holds at that rate, with room for the tone that sounds at the end.
+constexpr double longestWav_s = 48000;
+static_assert((longestWav_s + 600) * wavSampleRate_hz < wavMostSamples);
 
 // A problem with what the command line names (a script, a file to record to): status 2.
 struct BadInput : std::runtime_error {
@@ -45,64 +45,59 @@ struct BadInput : std::runtime_error {
 };
 
 Script readScript(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    std::stringstream text;
-    text << file.rdbuf();
-    // A folder opens as a file but reads as nothing.
-    if (!file || std::filesystem::is_directory(path)) {
-        throw BadInput("kolumbra: cannot read the script " + printable(path) +
-                       "; give a readable file to --script");
+    std::string text;
+    try {
+        text = readScriptFile(path);
+    } catch (const std::runtime_error& error) {
+        throw BadInput(std::string("kolumbra: ") + error.what());
     }
     try {
-        return parseScript(text.str());
+        return parseScript(text);
     } catch (const std::runtime_error& error) {
         throw BadInput("kolumbra: " + printable(path) + ": " + error.what());
     }
 }
 
-// Why a file cannot be written there, or nothing: said before a run rather than after it.
-std::optional<std::string> unwritable(const std::string& path) {
-    namespace fs = std::filesystem;
-    std::error_code error;
-    if (fs::is_directory(path, error)) {
-        return "it is a folder";
-    }
-    const fs::path parent = fs::path(path).parent_path();
-    const fs::path folder = parent.empty() ? fs::path(".") : parent;
-    if (!fs::is_directory(folder, error)) {
-        return "there is no folder " + printable(folder.string());
-    }
-    if (::access(folder.c_str(), W_OK) != 0) {
-        return "the folder " + printable(folder.string()) + " is not writable";
-    }
-    return std::nullopt;
-}
-
-// Refuses outputs that the options and a script's shot: tokens name but cannot be written.
-void refuseUnwritableOutputs(const Options& options, const std::vector<ScriptToken>& tokens) {
-    std::vector<std::pair<std::string, std::string>> outputs{
-        {"--screenshot", options.screenshotPath},
-        {"--state", options.statePath},
-        {"--tones", options.tonesPath},
-        {"--wav", options.wavPath}};
+// Every file the run writes, and the script it reads: refused before the run when an output
+// cannot be written, or when two of them name one file.
+void refuseUnusableFiles(const Options& options, const std::vector<ScriptToken>& tokens) {
+    struct Named {
+        std::string what;
+        std::string path;
+    };
+    std::vector<Named> outputs{{"--screenshot", options.screenshotPath},
+                               {"--state", options.statePath},
+                               {"--tones", options.tonesPath},
+                               {"--wav", options.wavPath}};
     for (const ScriptToken& token : tokens) {
         if (token.kind == ScriptToken::Kind::shot) {
-            outputs.emplace_back("the script's shot:", token.path);
+            outputs.push_back({"the script's shot:", token.path});
         }
     }
+    std::erase_if(outputs, [](const Named& output) { return output.path.empty(); });
     for (const auto& [what, path] : outputs) {
-        if (const auto why = path.empty() ? std::nullopt : unwritable(path)) {
+        if (const auto why = whyUnwritable(path)) {
             throw BadInput("kolumbra: cannot write " + what + " " + printable(path) + ": " + *why +
-                           "; give a file in a writable folder");
+                           "; name a regular file in a folder you can write to");
         }
     }
-}
-
-void writeText(const std::string& path, const std::string& text) {
-    std::ofstream out(path, std::ios::binary);
-    out << text;
-    if (!out.flush()) {
-        throw std::runtime_error("kolumbra: cannot write " + printable(path));
+    outputs.push_back({"--record", options.recordPath});
+    outputs.push_back({"--script", options.scriptPath});
+    std::erase_if(outputs, [](const Named& output) { return output.path.empty(); });
+    for (std::size_t one = 0; one < outputs.size(); ++one) {
+        for (std::size_t other = one + 1; other < outputs.size(); ++other) {
+            if (sameFile(outputs[one].path, outputs[other].path)) {
+                throw BadInput("kolumbra: " + outputs[one].what + " " +
+                               printable(outputs[one].path) + " and " + outputs[other].what + " " +
+                               printable(outputs[other].path) +
+                               " name the same file; give each its own");
+            }
+        }
+    }
+    if (!options.wavPath.empty() && options.maxSeconds > longestWav_s) {
+        throw BadInput("kolumbra: --wav holds at most " + secondsText(longestWav_s) +
+                       " seconds of sound; give --max-seconds " + secondsText(longestWav_s) +
+                       " or less");
     }
 }
 
@@ -114,11 +109,12 @@ void writeEndOfRun(const Options& options, Machine& machine) {
         writePng(options.screenshotPath, frame);
     }
     if (!options.statePath.empty()) {
-        writeText(options.statePath, describeState(machine));
+        writeFileReplacing(options.statePath, describeState(machine));
     }
 }
 
-std::vector<std::int16_t> renderSpeaker(const std::deque<ToneSegment>& tones, double end_s) {
+// The speaker's sound until end_s, or until its last tone ends, as a WAV file.
+void writeSpeaker(const std::string& path, const std::deque<ToneSegment>& tones, double end_s) {
     for (const ToneSegment& tone : tones) {
         end_s = std::max(end_s, tone.start_s + tone.duration_s);
     }
@@ -126,9 +122,12 @@ std::vector<std::int16_t> renderSpeaker(const std::deque<ToneSegment>& tones, do
     for (const ToneSegment& tone : tones) {
         synth.add(tone);
     }
-    std::vector<std::int16_t> samples(static_cast<std::size_t>(end_s * wavSampleRate_hz));
-    synth.render(0, samples);
-    return samples;
+    std::uint64_t rendered = 0;
+    writeWav(path, static_cast<std::uint64_t>(end_s * wavSampleRate_hz), wavSampleRate_hz,
+             [&](std::span<std::int16_t> block) {
+                 synth.render(static_cast<double>(rendered) / wavSampleRate_hz, block);
+                 rendered += block.size();
+             });
 }
 
 void drawSnapshots(Machine& machine, auto& host) {
@@ -137,7 +136,7 @@ void drawSnapshots(Machine& machine, auto& host) {
 
 int runHeadless(const Options& options) {
     Script script = readScript(options.scriptPath);
-    refuseUnwritableOutputs(options, script.tokens);
+    refuseUnusableFiles(options, script.tokens);
     const double startOfDay_s = options.startOfDay_s.value_or(script.startOfDay_s.value_or(noon_s));
     HeadlessHost host(std::move(script.tokens), options.maxSeconds);
     Machine machine(host, startOfDay_s, 1.0 / 60);
@@ -146,24 +145,12 @@ int runHeadless(const Options& options) {
 
     writeEndOfRun(options, machine);
     if (!options.tonesPath.empty()) {
-        writeText(options.tonesPath, describeTones(host.tones()));
+        writeFileReplacing(options.tonesPath, describeTones(host.tones()));
     }
     if (!options.wavPath.empty()) {
-        writeWav(options.wavPath, renderSpeaker(host.tones(), host.now()), wavSampleRate_hz);
+        writeSpeaker(options.wavPath, host.tones(), host.now());
     }
     return 0;
-}
-
-std::optional<SdlHost> openWindow(const WindowSettings& settings,
-                                  std::optional<ScriptRecorder>& recorder) {
-    try {
-        return std::optional<SdlHost>(std::in_place, settings);
-    } catch (const std::runtime_error&) {
-        if (recorder) {
-            recorder->discard();
-        }
-        throw;
-    }
 }
 
 int runWindow(const Options& options) {
@@ -171,41 +158,44 @@ int runWindow(const Options& options) {
     if (!options.scriptPath.empty()) {
         script = readScript(options.scriptPath);
     }
-    refuseUnwritableOutputs(options, script ? script->tokens : std::vector<ScriptToken>{});
+    refuseUnusableFiles(options, script ? script->tokens : std::vector<ScriptToken>{});
     const double startOfDay_s = options.startOfDay_s.value_or(
         script && script->startOfDay_s ? *script->startOfDay_s : localTimeOfDay());
-    // The file is made before the window opens, so that a bad name shows no window.
+    // The recording is made before the window opens, so that a bad name shows no window, and
+    // takes its name once the window is open, so that a file it replaces stays until then.
     std::optional<ScriptRecorder> recorder;
-    if (!options.recordPath.empty()) {
+    const auto recording = [&](const auto& step) {
         try {
-            recorder.emplace(options.recordPath, options.force, startOfDay_s);
+            step();
         } catch (const std::runtime_error& error) {
             throw BadInput(error.what());
         }
+    };
+    if (!options.recordPath.empty()) {
+        recording([&] { recorder.emplace(options.recordPath, options.force, startOfDay_s); });
     }
     // The window opens as it was left, unless the command line says otherwise.
     const std::optional<std::filesystem::path> keptShape = windowConfigPath();
-    std::optional<SdlHost> window =
-        openWindow(withKeptShape(options.window, keptShape ? loadWindowConfig(*keptShape, std::cerr)
-                                                           : std::nullopt),
-                   recorder);
-    window->showIcon(drawIcon(windowIconSize_px));
-    PacedHost paced(*window);
+    SdlHost window(withKeptShape(
+        options.window, keptShape ? loadWindowConfig(*keptShape, std::cerr) : std::nullopt));
+    window.showIcon(drawIcon(windowIconSize_px));
+    PacedHost paced(window);
     if (recorder) {
+        recording([&] { recorder->begin(); });
         paced.record(*recorder);
     }
     std::optional<PlaybackHost> playback;
     if (script) {
-        window->setTitleNote(
+        window.setTitleNote(
             "playing back " +
             printable(std::filesystem::path(options.scriptPath).filename().string()));
         playback.emplace(std::move(script->tokens), paced, [&window] {
-            window->setTitleNote("");
+            window.setTitleNote("");
             std::cerr << "kolumbra: the script has been played; the keyboard is yours\n";
         });
     }
     Host& host = playback ? static_cast<Host&>(*playback) : paced;
-    Machine machine(host, startOfDay_s, window->refreshInterval_s());
+    Machine machine(host, startOfDay_s, window.refreshInterval_s());
     if (playback) {
         drawSnapshots(machine, *playback);
     }
@@ -213,7 +203,7 @@ int runWindow(const Options& options) {
         recorder->programEnded();
     }
     if (keptShape) {
-        saveWindowConfig(*keptShape, window->shape(), std::cerr);
+        saveWindowConfig(*keptShape, window.shape(), std::cerr);
     }
     writeEndOfRun(options, machine);
     return 0;
@@ -234,13 +224,16 @@ int main(int argc, char** argv) {
         return 2;
     }
     if (options.help) {
-        std::cout << usage;
+        std::cout << usage();
         return 0;
     }
     if (options.version) {
         std::cout << "kolumbra " KOLUMBRA_VERSION "\n";
         return 0;
     }
+    // A file-size limit makes a write fail (EFBIG), which each output says in one line, rather
+    // than kill the program.
+    std::signal(SIGXFSZ, SIG_IGN);
     try {
         return options.headless ? runHeadless(options) : runWindow(options);
     } catch (const BadInput& error) {

@@ -1,5 +1,7 @@
 #include "app/options.h"
 
+#include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <stdexcept>
@@ -9,38 +11,10 @@
 
 namespace kolumbra {
 
-const char* const usage =
-    "usage: kolumbra [OPTION...]                       play in a window\n"
-    "       kolumbra --headless --script FILE [OPTION...]  a scripted run, without a window\n"
-    "\n"
-    "In the window:\n"
-    "  --fullscreen            start in full screen (Alt+Enter or F11 toggles it)\n"
-    "  --window WIDTHxHEIGHT   open the window at this size (from 160x120; by default as\n"
-    "                          large as fits, up to 1280x960)\n"
-    "  --mute                  play without sound; open no audio device\n"
-    "  --record FILE           write the session to FILE as a script, key by key\n"
-    "  --force                 let --record replace a FILE that exists\n"
-    "  --script FILE           play FILE back at real speed, then hand the keyboard over\n"
-    "  --raw-screenshots       F12 saves the 640 x 350 picture itself, not the 640 x 480\n"
-    "                          one the window shows\n"
-    "\n"
-    "In the window and in scripted runs:\n"
-    "  --time HH:MM:SS[.sss]   start at this time of day, which seeds the random source\n"
-    "                          (it wins over a script's time:; by default a scripted run\n"
-    "                          starts at 12:00:00, the window at the time of day)\n"
-    "  --screenshot OUT.png    save the last picture as a 640 x 350 PNG\n"
-    "  --state OUT.txt         write the game state at the end, one name=value a line\n"
-    "\n"
-    "In scripted runs (--headless):\n"
-    "  --script FILE           the keys to type and the waits between them\n"
-    "  --tones OUT.tsv         list every tone the speaker started\n"
-    "  --wav OUT.wav           write the speaker's sound\n"
-    "  --max-seconds N         end after N seconds of virtual time (default 3600)\n"
-    "\n"
-    "  --help, -h              show this text\n"
-    "  --version               show the version\n";
-
 namespace {
+
+// A run idling this long takes about a second and a half; longer ones would take hours.
+constexpr double longestRun_s = 24 * 3600.0;
 
 [[noreturn]] void badValue(const std::string& option, const std::string& wanted,
                            const std::string& value) {
@@ -52,114 +26,206 @@ double parseSeconds(const std::string& text) {
     double value = 0;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
     if (error != std::errc{} || end != text.data() + text.size() || !(value > 0) ||
-        !std::isfinite(value)) {
-        badValue("--max-seconds", "a positive number", text);
+        !(value <= longestRun_s)) {
+        badValue("--max-seconds", "a positive number of seconds up to 86400 (a day)", text);
     }
     return value;
 }
 
 // WIDTHxHEIGHT, each side in the range the window accepts.
 void parseWindowSize(const std::string& text, WindowSettings& window) {
+    const std::string wanted = "WIDTHxHEIGHT, from 160x120 to 7680x4320";
     const std::size_t cross = text.find_first_of("xX");
-    const auto side = [&](std::size_t from, std::size_t to, int smallest) {
+    const auto side = [&](std::size_t from, std::size_t to, int smallest, int largest) {
         int value = 0;
         const char* const first = text.data() + from;
         const char* const last = text.data() + to;
         const auto [end, error] = std::from_chars(first, last, value);
         if (first == last || error != std::errc{} || end != last || value < smallest ||
-            value > WindowSettings::largestSide_px) {
-            badValue("--window", "WIDTHxHEIGHT, from 160x120 to 16384x16384", text);
+            value > largest) {
+            badValue("--window", wanted, text);
         }
         return value;
     };
     if (cross == std::string::npos) {
-        badValue("--window", "WIDTHxHEIGHT, from 160x120 to 16384x16384", text);
+        badValue("--window", wanted, text);
     }
-    window.width_px = side(0, cross, WindowSettings::smallestWidth_px);
-    window.height_px = side(cross + 1, text.size(), WindowSettings::smallestHeight_px);
+    window.width_px =
+        side(0, cross, WindowSettings::smallestWidth_px, WindowSettings::largestWidth_px);
+    window.height_px = side(cross + 1, text.size(), WindowSettings::smallestHeight_px,
+                            WindowSettings::largestHeight_px);
+}
+
+constexpr OptionSpec table[] = {
+    {"--fullscreen", "", "", Runs::window, "start in full screen (Alt+Enter or F11 toggles it)",
+     [](Options& options, const std::string&) { options.window.fullScreen = true; }},
+    {"--window", "", "WIDTHxHEIGHT", Runs::window,
+     "open the window at this size, from 160x120 to 7680x4320\n"
+     "(by default as large as fits, up to 1280x960)",
+     [](Options& options, const std::string& value) { parseWindowSize(value, options.window); }},
+    {"--mute", "", "", Runs::window, "play without sound; open no audio device",
+     [](Options& options, const std::string&) { options.window.mute = true; }},
+    {"--record", "", "FILE", Runs::window,
+     "write the session to FILE as a script, key by key; FILE\n"
+     "takes its name once the window is open",
+     [](Options& options, const std::string& value) { options.recordPath = value; }},
+    {"--force", "", "", Runs::window,
+     "let --record replace a regular FILE that exists (a new\n"
+     "file takes its name; its other hard links keep the old)",
+     [](Options& options, const std::string&) { options.force = true; }},
+    {"--raw-screenshots", "", "", Runs::window,
+     "F12 saves the 640 x 350 picture itself, not the 640 x 480\n"
+     "one the window shows",
+     [](Options& options, const std::string&) { options.window.rawScreenshots = true; }},
+    {"--script", "", "FILE", Runs::both,
+     "the keys to play: in the window at real speed, then the\n"
+     "keyboard is handed over; with --headless, the run's keys",
+     [](Options& options, const std::string& value) { options.scriptPath = value; }},
+    {"--time", "", "HH:MM:SS[.sss]", Runs::both,
+     "start at this time of day, which seeds the random source\n"
+     "(it wins over a script's time:; by default a scripted run\n"
+     "starts at 12:00:00, the window at the time of day)",
+     [](Options& options, const std::string& value) {
+         options.startOfDay_s = parseTimeOfDay(value, "--time");
+     }},
+    {"--screenshot", "", "OUT.png", Runs::both, "save the last picture as a 640 x 350 PNG",
+     [](Options& options, const std::string& value) { options.screenshotPath = value; }},
+    {"--state", "", "OUT.txt", Runs::both, "write the game state at the end, one name=value a line",
+     [](Options& options, const std::string& value) { options.statePath = value; }},
+    {"--headless", "", "", Runs::scripted,
+     "run without a window or sound, on a virtual clock\n"
+     "(needs --script)",
+     [](Options& options, const std::string&) { options.headless = true; }},
+    {"--tones", "", "OUT.tsv", Runs::scripted, "list every tone the speaker started",
+     [](Options& options, const std::string& value) { options.tonesPath = value; }},
+    {"--wav", "", "OUT.wav", Runs::scripted, "write the speaker's sound",
+     [](Options& options, const std::string& value) { options.wavPath = value; }},
+    {"--max-seconds", "", "N", Runs::scripted,
+     "end after N seconds of virtual time (default 3600, at\n"
+     "most 86400)",
+     [](Options& options, const std::string& value) { options.maxSeconds = parseSeconds(value); }},
+    {"--help", "-h", "", Runs::any, "show this text",
+     [](Options& options, const std::string&) { options.help = true; }},
+    {"--version", "", "", Runs::any, "show the version",
+     [](Options& options, const std::string&) { options.version = true; }},
+};
+
+const OptionSpec* optionNamed(std::string_view name) {
+    const auto found =
+        std::find_if(std::begin(table), std::end(table), [&](const OptionSpec& spec) {
+            return spec.name == name || (!spec.alias.empty() && spec.alias == name);
+        });
+    return found == std::end(table) ? nullptr : found;
+}
+
+[[noreturn]] void refuse(const std::string& problem) {
+    throw std::invalid_argument("kolumbra: " + problem);
 }
 
 void check(bool fine, const char* problem) {
     if (!fine) {
-        throw std::invalid_argument(std::string("kolumbra: ") + problem);
+        refuse(problem);
     }
 }
 
 }  // namespace
 
+std::span<const OptionSpec> optionTable() {
+    return table;
+}
+
 Options parseOptions(const std::vector<std::string>& arguments) {
     Options options;
-    bool scriptedRunOnly = false;
-    bool windowOnly = false;
+    std::vector<const OptionSpec*> given;
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         const std::string& argument = arguments[i];
-        const auto value = [&]() -> const std::string& {
-            if (i + 1 >= arguments.size()) {
-                throw std::invalid_argument("kolumbra: " + argument + " needs a value");
+        const OptionSpec* const spec = optionNamed(argument);
+        if (spec == nullptr) {
+            if (argument == "--") {
+                refuse(
+                    "-- goes between an option and a value that begins with -, as in "
+                    "--state -- -end.txt");
             }
-            return arguments[++i];
-        };
-        if (argument == "--headless") {
-            options.headless = true;
-        } else if (argument == "--help" || argument == "-h") {
-            options.help = true;
-        } else if (argument == "--version") {
-            options.version = true;
-        } else if (argument == "--script") {
-            options.scriptPath = value();
-        } else if (argument == "--time") {
-            options.startOfDay_s = parseTimeOfDay(value(), "--time");
-        } else if (argument == "--screenshot") {
-            options.screenshotPath = value();
-        } else if (argument == "--state") {
-            options.statePath = value();
-        } else if (argument == "--tones") {
-            options.tonesPath = value();
-            scriptedRunOnly = true;
-        } else if (argument == "--wav") {
-            options.wavPath = value();
-            scriptedRunOnly = true;
-        } else if (argument == "--max-seconds") {
-            options.maxSeconds = parseSeconds(value());
-            scriptedRunOnly = true;
-        } else if (argument == "--record") {
-            options.recordPath = value();
-            windowOnly = true;
-        } else if (argument == "--force") {
-            options.force = true;
-            windowOnly = true;
-        } else if (argument == "--fullscreen") {
-            options.window.fullScreen = true;
-            windowOnly = true;
-        } else if (argument == "--window") {
-            parseWindowSize(value(), options.window);
-            windowOnly = true;
-        } else if (argument == "--mute") {
-            options.window.mute = true;
-            windowOnly = true;
-        } else if (argument == "--raw-screenshots") {
-            options.window.rawScreenshots = true;
-            windowOnly = true;
-        } else {
-            throw std::invalid_argument("kolumbra: unknown argument '" + printable(argument) +
-                                        "'; see kolumbra --help");
+            refuse("unknown argument '" + printable(argument) + "'; see kolumbra --help");
         }
+        const std::string name(spec->name);
+        if (std::find(given.begin(), given.end(), spec) != given.end()) {
+            refuse(name + " is given twice; give it once");
+        }
+        given.push_back(spec);
+        std::string value;
+        if (!spec->value.empty()) {
+            // After --, the next word is the value whatever it looks like.
+            const bool literal = i + 1 < arguments.size() && arguments[i + 1] == "--";
+            i += literal ? 1 : 0;
+            if (i + 1 >= arguments.size()) {
+                refuse(argument + " needs a value");
+            }
+            value = arguments[++i];
+            if (value.empty()) {
+                refuse(name + " needs " + std::string(spec->value) + ", not an empty word");
+            }
+            if (!literal && value.starts_with('-')) {
+                refuse(name + " needs " + std::string(spec->value) + ", not '" + printable(value) +
+                       "', which looks like an option; write " + name +
+                       " -- VALUE for a value that begins with -");
+            }
+        }
+        spec->apply(options, value);
     }
     if (options.help || options.version) {
         return options;
     }
-    if (options.headless) {
-        check(!options.scriptPath.empty(), "--headless needs --script FILE");
-        check(!windowOnly,
-              "--record, --force, --fullscreen, --window, --mute and --raw-screenshots are for the "
-              "window; leave out --headless");
-    } else {
-        check(!scriptedRunOnly, "--tones, --wav and --max-seconds need --headless");
+    for (const OptionSpec* spec : given) {
+        if (options.headless && spec->runs == Runs::window) {
+            refuse(std::string(spec->name) + " is for the window; leave out --headless");
+        }
+        if (!options.headless && spec->runs == Runs::scripted) {
+            refuse(std::string(spec->name) + " is for scripted runs; add --headless");
+        }
     }
+    check(!options.headless || !options.scriptPath.empty(), "--headless needs --script FILE");
     check(options.recordPath.empty() || options.scriptPath.empty(),
           "--record and --script: record a new session or play one back, not both at once");
     check(!options.force || !options.recordPath.empty(), "--force goes with --record FILE");
     return options;
+}
+
+std::string usage() {
+    constexpr std::size_t helpColumn = 26;
+    constexpr std::array<std::pair<Runs, const char*>, 4> sections{{
+        {Runs::window, "In the window:\n"},
+        {Runs::both, "In the window and in scripted runs:\n"},
+        {Runs::scripted, "In scripted runs:\n"},
+        {Runs::any, ""},
+    }};
+    std::string text =
+        "usage: kolumbra [OPTION...]                       play in a window\n"
+        "       kolumbra --headless --script FILE [OPTION...]  a scripted run, without a window\n";
+    for (const auto& [runs, heading] : sections) {
+        text += std::string("\n") + heading;
+        for (const OptionSpec& spec : table) {
+            if (spec.runs != runs) {
+                continue;
+            }
+            std::string words = "  " + std::string(spec.name);
+            if (!spec.alias.empty()) {
+                words += ", " + std::string(spec.alias);
+            }
+            if (!spec.value.empty()) {
+                words += " " + std::string(spec.value);
+            }
+            words.resize(std::max(words.size() + 2, helpColumn), ' ');
+            std::string_view help = spec.help;
+            for (std::size_t line = 0; !help.empty(); ++line) {
+                const std::size_t end = std::min(help.find('\n'), help.size());
+                text += (line == 0 ? words : std::string(helpColumn, ' ')) +
+                        std::string(help.substr(0, end)) + "\n";
+                help.remove_prefix(std::min(end + 1, help.size()));
+            }
+        }
+    }
+    return text;
 }
 
 }  // namespace kolumbra

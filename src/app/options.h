@@ -1,7 +1,10 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "host/sdl/window_settings.h"
@@ -25,9 +28,26 @@ struct Options {
     bool version = false;
 };
 
+// The runs an option applies to.
+enum class Runs : std::uint8_t { window, both, scripted, any };
+
+// One option of the command line: the parsing and --help both come from the table of these.
+struct OptionSpec {
+    std::string_view name;
+    std::string_view alias;  // a short name, or empty
+    std::string_view value;  // what it takes, as --help shows it; empty for a flag
+    Runs runs;
+    std::string_view help;  // lines separated by '\n'
+    void (*apply)(Options& options, const std::string& value);
+};
+
+// Every option, in the order --help shows them.
+std::span<const OptionSpec> optionTable();
+
 // Throws std::invalid_argument with a one-line message naming the bad argument.
 Options parseOptions(const std::vector<std::string>& arguments);
 
-extern const char* const usage;
+// What --help shows.
+std::string usage();
 
 }  // namespace kolumbra

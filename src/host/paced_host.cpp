@@ -19,6 +19,9 @@ constexpr double anywhere = std::numeric_limits<double>::infinity();
 // stays gapless while the lead grows; beyond this drift they take the new one. It is less than
 // the audio stream's latency, so no tone starts in what has already been played.
 constexpr double toneDrift_s = 0.01;
+// While recording, a long wait rewrites the recording's last line this often, so that a kill
+// loses no more of the session.
+constexpr double recordingStep_s = 1;
 
 ScriptToken timing(ScriptToken::Kind kind, double seconds) {
     ScriptToken token;
@@ -48,7 +51,7 @@ void PacedHost::waitUntil(double time_s, Wake wake) {
     }
     std::deque<KeyEvent> keys;
     try {
-        wallClock_.waitUntil(time_s + behind_s_, wake);
+        sleepUntil(start_s, time_s, wake);
     } catch (const WindowClosed&) {
         endSession(start_s, time_s, wallClock_.now() - behind_s_);
     }
@@ -74,6 +77,25 @@ void PacedHost::waitUntil(double time_s, Wake wake) {
         timeKeysIntoWait(std::move(keys), start_s, time_s, reached_s);
     }
     behind_s_ = wall_s - now_s_;
+}
+
+void PacedHost::sleepUntil(double start_s, double time_s, Wake wake) {
+    const double until_s = time_s + behind_s_;
+    if (recorder_ == nullptr) {
+        wallClock_.waitUntil(until_s, wake);
+        return;
+    }
+    for (;;) {
+        const double step_s = std::min(until_s, wallClock_.now() + recordingStep_s);
+        wallClock_.waitUntil(step_s, wake);
+        // Woken before the step's end, it was for a key.
+        const double wall_s = wallClock_.now();
+        if (step_s == until_s || wall_s < step_s) {
+            return;
+        }
+        const double reached_s = std::clamp(wall_s - behind_s_, start_s, time_s);
+        recorder_->reached(delayInto(lastKey_s_, start_s, time_s, reached_s, keyTolerance_s));
+    }
 }
 
 std::deque<KeyEvent> PacedHost::takeWallClockKeys() {

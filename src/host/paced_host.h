@@ -36,6 +36,10 @@ class PacedHost final : public Host {
     bool showsPictures() const override { return wallClock_.showsPictures(); }
 
   private:
+    // Sleeps on the wall clock for the wait from start_s to time_s, or until a key comes when
+    // waiting for input; while recording, in steps of at most a second, each telling the
+    // recorder how far the session has come.
+    void sleepUntil(double start_s, double time_s, Wake wake);
     // The keys the wall-clock host has; a closed window is noted, to end the session at the
     // next wait.
     std::deque<KeyEvent> takeWallClockKeys();

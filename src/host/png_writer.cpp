@@ -2,54 +2,40 @@
 
 #include <png.h>
 
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
-#include <memory>
 #include <stdexcept>
 #include <vector>
 
+#include "host/output_file.h"
 #include "host/printable.h"
 
 namespace kolumbra {
 
 namespace {
 
-struct FileCloser {
-    void operator()(std::FILE* file) const { std::fclose(file); }
-};
-
-[[noreturn]] void fail(const std::string& path, const std::string& cause) {
-    std::remove(path.c_str());
-    throw std::runtime_error("cannot write " + printable(path) + ": " + cause);
-}
-
 // Encodes the bytes, three or four to a pixel as `format` says, into the file.
 void encode(const std::string& path, int width, int height, png_uint_32 format,
             const std::vector<unsigned char>& bytes) {
-    // Opening the file ourselves gives the system's reason when that fails.
-    std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "wb"));
-    if (!file) {
-        throw std::runtime_error("cannot write " + printable(path) + ": " + std::strerror(errno));
-    }
     png_image image{};
     image.version = PNG_IMAGE_VERSION;
     image.width = static_cast<png_uint_32>(width);
     image.height = static_cast<png_uint_32>(height);
     image.format = format;
-    const bool encoded =
-        png_image_write_to_stdio(&image, file.get(), 0, bytes.data(), 0, nullptr) != 0;
+    // The first call finds the size, the second encodes.
+    png_alloc_size_t size = 0;
+    std::vector<unsigned char> encoded;
+    bool fine = png_image_write_to_memory(&image, nullptr, &size, 0, bytes.data(), 0, nullptr) != 0;
+    if (fine) {
+        encoded.resize(size);
+        fine = png_image_write_to_memory(&image, encoded.data(), &size, 0, bytes.data(), 0,
+                                         nullptr) != 0;
+    }
     const std::string message = image.message;
     png_image_free(&image);
-    if (!encoded) {
-        file.reset();
-        fail(path, message);
+    if (!fine) {
+        throw std::runtime_error("kolumbra: cannot write " + printable(path) + ": " + message);
     }
-    const bool flushed = std::fflush(file.get()) == 0;
-    const int flushError = errno;
-    if (std::fclose(file.release()) != 0 || !flushed) {
-        fail(path, std::strerror(flushed ? errno : flushError));
-    }
+    encoded.resize(size);
+    writeFileReplacing(path, {reinterpret_cast<const char*>(encoded.data()), encoded.size()});
 }
 
 // The channels of 0xAARRGGBB pixels, red first; alpha too if asked.
@@ -71,7 +57,7 @@ std::vector<unsigned char> channels(const std::vector<std::uint32_t>& pixels, bo
 
 void writePng(const std::string& path, const Frame& frame) {
     if (frame.rgb.size() != static_cast<std::size_t>(Frame::width) * Frame::height) {
-        throw std::runtime_error("cannot write " + printable(path) +
+        throw std::runtime_error("kolumbra: cannot write " + printable(path) +
                                  ": the frame is not 640 x 350 pixels");
     }
     encode(path, Frame::width, Frame::height, PNG_FORMAT_RGB, channels(frame.rgb, false));
@@ -80,7 +66,7 @@ void writePng(const std::string& path, const Frame& frame) {
 void writePng(const std::string& path, const Picture& picture) {
     if (picture.width <= 0 || picture.height <= 0 ||
         picture.argb.size() != static_cast<std::size_t>(picture.width) * picture.height) {
-        throw std::runtime_error("cannot write " + printable(path) +
+        throw std::runtime_error("kolumbra: cannot write " + printable(path) +
                                  ": the picture's size does not match its pixels");
     }
     encode(path, picture.width, picture.height, PNG_FORMAT_RGBA, channels(picture.argb, true));

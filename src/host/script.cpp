@@ -1,10 +1,16 @@
 #include "host/script.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <stdexcept>
 
 #include "host/named_keys.h"
@@ -58,13 +64,14 @@ class ScriptReader {
         std::size_t at = 0;
         while (at < text_.size()) {
             const char c = text_[at];
-            if (c == '\n') {
+            if (c == '\n' || c == '\r') {
+                // CR, LF and CR LF each end a line.
                 ++line_;
-                ++at;
-            } else if (c == ' ' || c == '\t' || c == '\r') {
+                at += text_.substr(at, 2) == "\r\n" ? 2 : 1;
+            } else if (c == ' ' || c == '\t') {
                 ++at;
             } else if (c == '#') {
-                at = std::min(text_.find('\n', at), text_.size());
+                at = std::min(text_.find_first_of("\r\n", at), text_.size());
             } else {
                 const std::size_t end = std::min(text_.find_first_of(" \t\r\n", at), text_.size());
                 word_ = text_.substr(at, end - at);
@@ -157,6 +164,50 @@ class ScriptReader {
 
 Script parseScript(std::string_view text) {
     return ScriptReader(text).read();
+}
+
+std::string readScriptFile(const std::string& path) {
+    const auto refuse = [&](const std::string& why) {
+        throw std::runtime_error("cannot read the script " + printable(path) + ": " + why);
+    };
+    // Not blocking, so that a pipe with no writer is refused instead of waited for.
+    const int file = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    if (file < 0) {
+        refuse(std::string(std::strerror(errno)) + "; give a readable file to --script");
+    }
+    std::string text;
+    struct stat status {};
+    const bool regular = ::fstat(file, &status) == 0 && S_ISREG(status.st_mode);
+    if (regular && static_cast<std::size_t>(status.st_size) <= largestScript_bytes) {
+        text.reserve(static_cast<std::size_t>(status.st_size));
+        // Up to one byte more than allowed, which shows a file that grew meanwhile.
+        std::vector<char> chunk(64 * 1024);
+        while (text.size() <= largestScript_bytes) {
+            const ssize_t count = ::read(file, chunk.data(), chunk.size());
+            if (count < 0 && errno == EINTR) {
+                continue;
+            }
+            if (count < 0) {
+                const int error = errno;
+                ::close(file);
+                refuse(std::strerror(error));
+            }
+            if (count == 0) {
+                break;
+            }
+            text.append(chunk.data(), static_cast<std::size_t>(count));
+        }
+    }
+    ::close(file);
+    if (!regular) {
+        refuse("it is not a regular file; give a file to --script");
+    }
+    if (text.size() > largestScript_bytes ||
+        static_cast<std::size_t>(status.st_size) > largestScript_bytes) {
+        refuse("it is longer than " + std::to_string(largestScript_bytes >> 20U) +
+               " MiB; give a shorter script");
+    }
+    return text;
 }
 
 std::string keyToken(const KeyEvent& key) {

@@ -29,6 +29,14 @@ struct Script {
 // Throws std::runtime_error naming the line and the token it cannot read.
 Script parseScript(std::string_view text);
 
+// A script is at most this long: sixteen times the longest recorded session so far.
+inline constexpr std::size_t largestScript_bytes = 16 * 1024 * 1024;
+
+// The text of the script file at `path`: a regular file of at most largestScript_bytes (not a
+// pipe, a device or a folder, which may never end or never answer). Throws std::runtime_error
+// with a one-line message naming the path, the cause and the mend.
+std::string readScriptFile(const std::string& path);
+
 // The token that types a key: its name, the character itself, or \xNN for its byte.
 std::string keyToken(const KeyEvent& key);
 

@@ -1,15 +1,19 @@
 #include "host/script_recorder.h"
 
 #include <fcntl.h>
+#include <stdio.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
 #include <ctime>
+#include <filesystem>
 #include <iostream>
 #include <stdexcept>
 
+#include "host/output_file.h"
 #include "host/printable.h"
 #include "host/time_of_day_text.h"
 
@@ -38,46 +42,81 @@ std::string header(double startOfDay_s) {
 
 }  // namespace
 
-ScriptRecorder::ScriptRecorder(const std::string& path, bool replace, double startOfDay_s)
-    : path_(path) {
-    // Non-blocking, so that naming a pipe fails below instead of waiting for a reader.
-    const int flags = O_WRONLY | O_CREAT | O_CLOEXEC | O_NOCTTY | O_NONBLOCK |
-                      (replace ? O_TRUNC | O_NOFOLLOW : O_EXCL);
-    file_ = ::open(path.c_str(), flags, 0644);
-    if (file_ < 0) {
-        const int error = errno;
-        if (error == EEXIST) {
-            cannotRecord(path, "exists; give another name, or add --force to replace it");
-        }
-        if (error == ELOOP) {
-            cannotRecord(path, "is a symbolic link; name the file itself");
-        }
-        cannotRecord(path, "cannot be created (" + printable(std::strerror(error)) +
-                               "); give a file in a folder you can write to");
-    }
+void ScriptRecorder::checkName() const {
     struct stat status {};
-    if (::fstat(file_, &status) != 0 || !S_ISREG(status.st_mode)) {
-        ::close(file_);
-        cannotRecord(path, "is not a regular file; name a file to write the session to");
+    if (::lstat(path_.c_str(), &status) != 0) {
+        return;
     }
-    write(header(startOfDay_s), ending(0, "so far"));
-    if (failed_) {
-        ::close(file_);
-        cannotRecord(path, "cannot be written; give a file on a disk with room");
+    if (!replace_) {
+        cannotRecord(path_, "exists; give another name, or add --force to replace it");
+    }
+    if (S_ISLNK(status.st_mode)) {
+        cannotRecord(path_, "is a symbolic link; name the file itself");
+    }
+    if (!S_ISREG(status.st_mode)) {
+        cannotRecord(path_, "is not a regular file; name a file to write the session to");
+    }
+    // Non-blocking, so that a file swapped for a pipe meanwhile is not waited on.
+    const int other = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+    const bool taken = other >= 0 && ::flock(other, LOCK_EX | LOCK_NB) != 0;
+    if (other >= 0) {
+        ::close(other);
+    }
+    if (taken) {
+        cannotRecord(path_, "is being recorded into by another session; give another name");
     }
 }
 
+ScriptRecorder::ScriptRecorder(const std::string& path, bool replace, double startOfDay_s)
+    : path_(path), replace_(replace) {
+    checkName();
+    const std::string parent = std::filesystem::path(path).parent_path().string();
+    const PartFile part = createPartFile(parent.empty() ? "." : parent);
+    if (part.descriptor < 0) {
+        cannotRecord(path, "cannot be created (" + printable(std::strerror(part.error)) +
+                               "); give a file in a folder you can write to");
+    }
+    file_ = part.descriptor;
+    partPath_ = part.path;
+    // Held until the process ends, so that no other session records into the same file.
+    if (::flock(file_, LOCK_EX | LOCK_NB) != 0) {
+        abandon("cannot be locked (" + printable(std::strerror(errno)) + ")");
+    }
+    write(header(startOfDay_s), ending(0, "so far"));
+    if (failure_ != 0) {
+        abandon("cannot be written (" + printable(std::strerror(failure_)) +
+                "); give a file on a disk with room");
+    }
+}
+
+void ScriptRecorder::abandon(const std::string& problem) {
+    ::close(file_);
+    file_ = -1;
+    ::unlink(partPath_.c_str());
+    cannotRecord(path_, problem);
+}
+
 ScriptRecorder::~ScriptRecorder() {
+    if (!partPath_.empty()) {
+        ::unlink(partPath_.c_str());
+    }
     if (file_ >= 0) {
         ::close(file_);
     }
 }
 
-void ScriptRecorder::discard() {
-    ::close(file_);
-    file_ = -1;
-    failed_ = true;
-    ::unlink(path_.c_str());
+void ScriptRecorder::begin() {
+    checkName();
+    // Without --force a name taken since the check is kept all the same.
+    const unsigned int keep = replace_ ? 0 : RENAME_NOREPLACE;
+    if (::renameat2(AT_FDCWD, partPath_.c_str(), AT_FDCWD, path_.c_str(), keep) != 0) {
+        if (errno == EEXIST) {
+            cannotRecord(path_, "exists; give another name, or add --force to replace it");
+        }
+        cannotRecord(path_, "cannot be created (" + printable(std::strerror(errno)) +
+                                "); give a file in a folder you can write to");
+    }
+    partPath_.clear();
 }
 
 std::string ScriptRecorder::ending(double afterLastKey_s, const char* why) {
@@ -97,7 +136,7 @@ void ScriptRecorder::key(const ScriptToken& timing, const KeyEvent& key) {
 // One write, so that a kill leaves either the old last line or all of the new text. What it
 // writes is at least as long as the last line, so nothing of that is left behind.
 void ScriptRecorder::write(const std::string& lines, std::string tail) {
-    if (failed_) {
+    if (failure_ != 0) {
         return;
     }
     const std::size_t width =
@@ -117,10 +156,11 @@ void ScriptRecorder::write(const std::string& lines, std::string tail) {
             continue;
         }
         if (count <= 0) {
-            failed_ = true;
+            failure_ = count < 0 ? errno : ENOSPC;
             if (tailAt_ > 0) {
                 std::cerr << "kolumbra: cannot write the recording " << printable(path_) << " ("
-                          << printable(std::strerror(errno)) << "); the game goes on without it\n";
+                          << printable(std::strerror(failure_))
+                          << "); the game goes on without it\n";
             }
             return;
         }

@@ -13,14 +13,21 @@ namespace kolumbra {
 // the file replays it to its end, or to the wait the program was in when it was killed.
 class ScriptRecorder {
   public:
-    // Creates the file at `path` as given (nothing in it is expanded or interpreted). A file that
-    // exists is replaced only when `replace` says so, and only a regular one, not through a
-    // symbolic link. Throws std::runtime_error with a one-line message naming the path, the cause
-    // and the mend.
+    // Makes the recording under a name of its own beside `path` (taken as given: nothing in it
+    // is expanded or interpreted), holding an exclusive lock on it for the whole session. A file
+    // at `path` is replaced only when `replace` says so, and only a regular one, not through a
+    // symbolic link, nor one that another session records into; until begin() it stays as it
+    // is. Throws std::runtime_error with a one-line message naming the path, the cause and the
+    // mend.
     ScriptRecorder(const std::string& path, bool replace, double startOfDay_s);
     ~ScriptRecorder();
     ScriptRecorder(const ScriptRecorder&) = delete;
     ScriptRecorder& operator=(const ScriptRecorder&) = delete;
+
+    // The session has begun (its window is open): the recording takes its name. Throws as the
+    // constructor does when the name has been taken meanwhile. A recorder that never began
+    // leaves nothing behind.
+    void begin();
 
     // A key given to the program, typed in a script by `timing` (a wait: or an after:).
     void key(const ScriptToken& timing, const KeyEvent& key);
@@ -30,8 +37,6 @@ class ScriptRecorder {
     void ended(double afterLastKey_s) { writeTail(ending(afterLastKey_s, "the window closed")); }
     // The program left by the menu's quit: a replay ends there by itself.
     void programEnded() { writeTail("# the program ended by its own quit"); }
-    // Removes the file again: the session never began (no window could be opened).
-    void discard();
 
   private:
     static std::string ending(double afterLastKey_s, const char* why);
@@ -39,11 +44,19 @@ class ScriptRecorder {
     // Writes `lines` where the last line was and `tail` after them as the new last line.
     void write(const std::string& lines, std::string tail);
 
+    // What may stand at the name to be replaced: nothing, or with `replace` a regular file that
+    // no other session records into.
+    void checkName() const;
+    // Removes what the constructor made and throws as it does.
+    [[noreturn]] void abandon(const std::string& problem);
+
     std::string path_;
+    bool replace_;
+    std::string partPath_;  // the recording's name until it begins
     int file_ = -1;
     off_t tailAt_ = 0;
     std::size_t tailLength_ = 0;
-    bool failed_ = false;  // said once; the game goes on without the recording
+    int failure_ = 0;  // the errno of a write that failed: said once, the game goes on without it
 };
 
 }  // namespace kolumbra

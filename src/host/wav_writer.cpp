@@ -1,22 +1,18 @@
 #include "host/wav_writer.h"
 
-#include <cerrno>
-#include <cstring>
-#include <fstream>
-#include <limits>
+#include <algorithm>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "host/output_file.h"
 #include "host/printable.h"
 
 namespace kolumbra {
 
 namespace {
 
-constexpr std::uint32_t headerBytes = 44;
 constexpr std::uint16_t channels = 1;
-constexpr std::uint16_t bytesPerSample = 2;
 
 // WAV fields are little-endian whatever the machine.
 void put16(std::vector<char>& bytes, std::uint16_t value) {
@@ -33,56 +29,60 @@ void putTag(std::vector<char>& bytes, const char (&tag)[5]) {
     bytes.insert(bytes.end(), tag, tag + 4);
 }
 
-[[noreturn]] void cannotWrite(const std::filesystem::path& path, int error) {
-    throw std::runtime_error("cannot write WAV file " + printable(path.string()) + ": " +
-                             (error != 0 ? std::strerror(error) : "write failed"));
-}
-
 }  // namespace
 
-void writeWav(const std::filesystem::path& path, std::span<const std::int16_t> samples,
-              int sampleRate_hz) {
+void writeWav(const std::filesystem::path& path, std::uint64_t count, int sampleRate_hz,
+              const SampleBlocks& render) {
     if (sampleRate_hz <= 0) {
         throw std::invalid_argument("a WAV file needs a positive sample rate");
     }
-    // The RIFF size fields are 32 bits wide.
-    if (samples.size() >
-        (std::numeric_limits<std::uint32_t>::max() - headerBytes) / bytesPerSample) {
-        throw std::runtime_error("cannot write WAV file " + printable(path.string()) +
+    if (count > wavMostSamples) {
+        throw std::runtime_error("kolumbra: cannot write " + printable(path.string()) +
                                  ": too many samples for the format");
     }
-    const auto dataBytes = static_cast<std::uint32_t>(samples.size() * bytesPerSample);
+    const auto dataBytes = static_cast<std::uint32_t>(count * wavBytesPerSample);
     const auto rate = static_cast<std::uint32_t>(sampleRate_hz);
 
     std::vector<char> bytes;
-    bytes.reserve(headerBytes + dataBytes);
     putTag(bytes, "RIFF");
-    put32(bytes, headerBytes - 8 + dataBytes);
+    put32(bytes, wavHeaderBytes - 8 + dataBytes);
     putTag(bytes, "WAVE");
     putTag(bytes, "fmt ");
     put32(bytes, 16);  // the size of a plain PCM format chunk
     put16(bytes, 1);   // PCM
     put16(bytes, channels);
     put32(bytes, rate);
-    put32(bytes, rate * channels * bytesPerSample);
-    put16(bytes, channels * bytesPerSample);
-    put16(bytes, 8 * bytesPerSample);
+    put32(bytes, rate * channels * wavBytesPerSample);
+    put16(bytes, channels * wavBytesPerSample);
+    put16(bytes, 8 * wavBytesPerSample);
     putTag(bytes, "data");
     put32(bytes, dataBytes);
-    for (const std::int16_t sample : samples) {
-        put16(bytes, static_cast<std::uint16_t>(sample));
-    }
 
-    errno = 0;
-    std::ofstream file(path, std::ios::binary | std::ios::trunc);
-    if (!file) {
-        cannotWrite(path, errno);
+    ReplacingFile file(path.string());
+    constexpr std::uint64_t blockSamples = 64 * 1024;
+    std::vector<std::int16_t> block(static_cast<std::size_t>(std::min(count, blockSamples)));
+    for (std::uint64_t done = 0; done < count;) {
+        const auto samples = static_cast<std::size_t>(std::min(count - done, blockSamples));
+        render({block.data(), samples});
+        for (std::size_t i = 0; i < samples; ++i) {
+            put16(bytes, static_cast<std::uint16_t>(block[i]));
+        }
+        file.write({bytes.data(), bytes.size()});
+        bytes.clear();
+        done += samples;
     }
-    file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    file.close();
-    if (!file) {
-        cannotWrite(path, errno);
-    }
+    file.write({bytes.data(), bytes.size()});
+    file.commit();
+}
+
+void writeWav(const std::filesystem::path& path, std::span<const std::int16_t> samples,
+              int sampleRate_hz) {
+    std::size_t done = 0;
+    writeWav(path, samples.size(), sampleRate_hz, [&](std::span<std::int16_t> block) {
+        std::copy_n(samples.begin() + static_cast<std::ptrdiff_t>(done), block.size(),
+                    block.begin());
+        done += block.size();
+    });
 }
 
 }  // namespace kolumbra

@@ -2,6 +2,9 @@
 // bad command lines; and the window's answer when there is no display.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -44,9 +47,9 @@ class ScriptedRun : public ::testing::Test {
     // `environment` goes before the program, as in "env -u DISPLAY". A window's settings would
     // be kept in the test's folder, never in the user's.
     RunResult run(const std::string& arguments, const std::string& environment = "") const {
-        const std::string command = "env XDG_CONFIG_HOME=" + file("config").string() + " " +
-                                    environment + " " + KOLUMBRA_BINARY + " " + arguments + " 2>" +
-                                    file("errors.txt").string();
+        const std::string command =
+            environment + " env XDG_CONFIG_HOME=" + file("config").string() + " " +
+            KOLUMBRA_BINARY + " " + arguments + " 2>" + file("errors.txt").string();
         RunResult result;
         result.status = WEXITSTATUS(std::system(command.c_str()));
         result.errors = read(file("errors.txt"));
@@ -148,6 +151,12 @@ TEST_F(ScriptedRun, ALogoWaitAcrossMidnightEnds) {
 
 TEST_F(ScriptedRun, BadCommandLinesAndScriptsGetOneLineAndStatusTwo) {
     const std::string good = "--headless --script " + script("Left").string();
+    std::ofstream(file("read-only.txt")) << "kept";
+    fs::permissions(file("read-only.txt"), fs::perms::owner_read);
+    fs::create_hard_link(file("script.txt"), file("hard.txt"));
+    ASSERT_EQ(::mkfifo(file("fifo.script").c_str(), 0600), 0);
+    std::ofstream(file("long.script")).close();
+    fs::resize_file(file("long.script"), 16 * 1024 * 1024 + 1);
     const std::string badScript = "--headless --script " + file("bad.script").string();
     struct Case {
         std::string arguments;
@@ -189,9 +198,10 @@ TEST_F(ScriptedRun, BadCommandLinesAndScriptsGetOneLineAndStatusTwo) {
         {good + " --state " + file("no/such/state.txt").string(), "no/such", ""},
         {good + " --screenshot " + dir_.string(), "it is a folder", ""},
         {good + " --wav " + file("no/such.wav").string(), "no", ""},
-        {"--tones a.tsv", "--headless", ""},
-        {"--headless --fullscreen " + good, "leave out --headless", ""},
-        {"--headless --raw-screenshots " + good, "leave out --headless", ""},
+        {"--tones a.tsv", "--tones is for scripted runs; add --headless", ""},
+        {"--fullscreen " + good, "--fullscreen is for the window; leave out --headless", ""},
+        {"--raw-screenshots " + good, "--raw-screenshots is for the window; leave out --headless",
+         ""},
         {"--time 12:00", "'12:00'", ""},
         {"--window 800", "'800'", ""},
         {"--window 100x600", "'100x600'", ""},
@@ -200,6 +210,40 @@ TEST_F(ScriptedRun, BadCommandLinesAndScriptsGetOneLineAndStatusTwo) {
         {"--force", "--record", ""},
         {"--record a.script --script b.script", "not both", ""},
         {"--state " + file("no/such/state.txt").string(), "no/such", ""},
+        // Outputs that cannot be written, or that name one file with another or the script.
+        {good + " --state " + file("read-only.txt").string(), "read-only", ""},
+        {good + " --tones /dev/null", "not a regular file", ""},
+        {good + " --state " + file("script.txt").string(), "name the same file", ""},
+        {good + " --wav " + file("hard.txt").string(), "name the same file", ""},
+        {good + " --state " + file("out").string() + " --tones " + dir_.string() + "/./out",
+         "name the same file", ""},
+        {badScript + " --screenshot " + file("end.png").string(), "name the same file",
+         "shot:" + file("end.png").string()},
+        {"--record " + file("same.script").string() + " --state " + file("same.script").string(),
+         "name the same file", ""},
+        {good + " --wav " + file("a.wav").string() + " --max-seconds 48001",
+         "--wav holds at most 48000 seconds", ""},
+        // Empty values, repeated options, values that look like options, sizes past the caps.
+        {"--record ''", "--record needs FILE, not an empty word", ""},
+        {good + " --screenshot ''", "--screenshot needs OUT.png, not an empty word", ""},
+        {good + " --state ''", "--state needs OUT.txt, not an empty word", ""},
+        {good + " --tones ''", "--tones needs OUT.tsv, not an empty word", ""},
+        {"--headless --script ''", "--script needs FILE, not an empty word", ""},
+        {good + " --script " + file("other.script").string(), "--script is given twice", ""},
+        {good + " --time 12:00:00 --time 13:00:00", "--time is given twice", ""},
+        {"--mute --mute", "--mute is given twice", ""},
+        {"-h --help", "--help is given twice", ""},
+        {good + " --screenshot --state " + file("state.txt").string(),
+         "--screenshot needs OUT.png, not '--state', which looks like an option", ""},
+        {"--headless --script -- -odd.script", "cannot read the script -odd.script", ""},
+        {"--", "-- goes between an option and a value", ""},
+        {"--window 16384x16384", "to 7680x4320", ""},
+        {"--window 7681x4320", "to 7680x4320", ""},
+        {"--headless --max-seconds 86401 " + good, "up to 86400", ""},
+        // Scripts that never end or never answer, and one too long.
+        {"--headless --script " + file("fifo.script").string(), "not a regular file", ""},
+        {"--headless --script /dev/zero", "not a regular file", ""},
+        {"--headless --script " + file("long.script").string(), "longer than 16 MiB", ""},
     };
     for (const auto& [arguments, named, scriptText] : bad) {
         std::ofstream(file("bad.script"), std::ios::binary) << scriptText;
@@ -211,6 +255,15 @@ TEST_F(ScriptedRun, BadCommandLinesAndScriptsGetOneLineAndStatusTwo) {
         EXPECT_LT(result.errors.size(), 300U) << "a message of a few words, not the input";
     }
     EXPECT_FALSE(fs::exists(file("no"))) << "nothing was written";
+}
+
+// After --, a value may begin with a dash.
+TEST_F(ScriptedRun, AValueAfterTwoDashesMayBeginWithADash) {
+    const RunResult result =
+        run("--headless --script " + script("wait:3").string() + " --state -- -end.txt",
+            "cd " + dir_.string() + " &&");
+    ASSERT_EQ(result.status, 0) << result.errors;
+    EXPECT_EQ(state(file("-end.txt")).at("screen"), "graphics");
 }
 
 // A script of many megabytes is read and played to its end like a small one.
@@ -275,11 +328,51 @@ TEST_F(ScriptedRun, RecordingRefusesToOverwriteOrFollowAndSaysWhy) {
         EXPECT_EQ(std::count(result.errors.begin(), result.errors.end(), '\n'), 1) << result.errors;
     }
     EXPECT_EQ(read(file("taken.script")), "Enter\n");
-    // Without a window to record, the new file is taken away again.
-    const RunResult noWindow = run("--record " + file("new.script").string(),
-                                   "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER");
-    EXPECT_EQ(noWindow.status, 1) << noWindow.errors;
+    // Without a window to record, a new file is never made and one to replace stays as it is.
+    for (const char* arguments : {"--record new.script", "--force --record taken.script"}) {
+        const RunResult noWindow =
+            run(arguments,
+                "cd " + dir_.string() + " && env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER");
+        EXPECT_EQ(noWindow.status, 1) << noWindow.errors;
+        EXPECT_NE(noWindow.errors.find("no display"), std::string::npos) << noWindow.errors;
+    }
     EXPECT_FALSE(fs::exists(file("new.script")));
+    EXPECT_EQ(read(file("taken.script")), "Enter\n");
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 3)
+        << "taken.script, link.script and errors.txt, no file of the recorder's own";
+}
+
+// A file another session records into holds that session's lock: replacing it would leave two
+// windows writing one file that replays neither.
+TEST_F(ScriptedRun, RecordingRefusesAFileAnotherSessionRecordsInto) {
+    std::ofstream(file("busy.script")) << "Enter\n";
+    const int held = ::open(file("busy.script").c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_EQ(::flock(held, LOCK_EX), 0);
+    const RunResult result = run("--force --record " + file("busy.script").string(),
+                                 "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER");
+    ::close(held);
+    EXPECT_EQ(result.status, 2) << result.errors;
+    EXPECT_NE(result.errors.find("recorded into by another session"), std::string::npos)
+        << result.errors;
+    EXPECT_EQ(read(file("busy.script")), "Enter\n");
+}
+
+// Under a file-size limit a write fails rather than killing the program: the output is not
+// written, what stood at its name stays, and the message says why.
+TEST_F(ScriptedRun, AFileSizeLimitFailsTheWriteInOneLine) {
+    std::ofstream(file("kept.wav")) << "kept";
+    const RunResult result = run(
+        "--headless --script " + script("wait:3").string() + " --wav " + file("kept.wav").string(),
+        "ulimit -f 64 &&");
+    EXPECT_EQ(result.status, 1) << result.errors;
+    EXPECT_NE(result.errors.find("kolumbra: cannot write " + file("kept.wav").string() +
+                                 ": File too large"),
+              std::string::npos)
+        << result.errors;
+    EXPECT_EQ(std::count(result.errors.begin(), result.errors.end(), '\n'), 1) << result.errors;
+    EXPECT_TRUE(read(file("kept.wav")) == "kept") << "the file at the name was replaced";
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 3)
+        << "kept.wav, script.txt and errors.txt, no part of the new file";
 }
 
 // Bytes from outside reach the terminal quoted, never as themselves: a script of binary bytes

@@ -87,6 +87,7 @@ class SessionReplay : public ::testing::Test {
     End playInWindow(WallClockHost& wall) {
         PacedHost paced(wall);
         ScriptRecorder recorder(path_.string(), true, startOfDay_s);
+        recorder.begin();
         paced.record(recorder);
         // Another display rate than a scripted run's: frames fall elsewhere.
         Machine machine(paced, startOfDay_s, 1.0 / 75);
@@ -106,6 +107,28 @@ class SessionReplay : public ::testing::Test {
         Machine machine(host, script.startOfDay_s.value_or(0), 1.0 / 60);
         playUntilEnd(machine);
         return endOf(machine);
+    }
+
+    // The game played in the "window" to `keys` and killed at a wall time: the replay of what
+    // the recording held then, and the game as it was at that moment.
+    std::pair<End, End> killedAt(double killAt_s, const char* keys) {
+        WallClockHost wall(arrivals(keys, 0, 1), 0.002);
+        wall.closeAt(60);
+        End atKill;
+        Machine* running = nullptr;
+        wall.during(killAt_s, [&] {
+            std::filesystem::copy_file(path_, killed_,
+                                       std::filesystem::copy_options::overwrite_existing);
+            atKill = endOf(*running);
+        });
+        PacedHost paced(wall);
+        ScriptRecorder recorder(path_.string(), true, startOfDay_s);
+        recorder.begin();
+        paced.record(recorder);
+        Machine machine(paced, startOfDay_s, 1.0 / 75);
+        running = &machine;
+        playUntilEnd(machine);
+        return {replay(killed_), atKill};
     }
 
     std::filesystem::path path_ = temporary("recorded");
@@ -158,27 +181,23 @@ TEST_F(SessionReplay, AQuitReplaysToTheProgramsEnd) {
 // moment, the clock within the wait.
 TEST_F(SessionReplay, ARecordingLeftByAKillReplaysToTheMomentOfTheKill) {
     for (const double killAt_s : {14.2, 27.05, 33.3}) {
-        WallClockHost wall(arrivals(wholeGame, 0, 1), 0.002);
-        wall.closeAt(60);
-        End atKill;
-        Machine* running = nullptr;
-        wall.during(killAt_s, [&] {
-            std::filesystem::copy_file(path_, killed_,
-                                       std::filesystem::copy_options::overwrite_existing);
-            atKill = endOf(*running);
-        });
-        PacedHost paced(wall);
-        ScriptRecorder recorder(path_.string(), true, startOfDay_s);
-        paced.record(recorder);
-        Machine machine(paced, startOfDay_s, 1.0 / 75);
-        running = &machine;
-        playUntilEnd(machine);
-
-        const End replayed = replay(killed_);
+        const auto [replayed, atKill] = killedAt(killAt_s, wholeGame);
         const auto withoutClock = [](std::string state) {
             return state.substr(0, state.find("clock="));
         };
         EXPECT_EQ(withoutClock(replayed.state), withoutClock(atKill.state)) << killAt_s;
+        EXPECT_EQ(replayed.picture, atKill.picture) << killAt_s;
+    }
+}
+
+// A long wait for a key (the title screen waits for ever) is recorded as it goes on: a kill
+// after idling there loses at most a second of it.
+TEST_F(SessionReplay, AKillAfterALongIdleLosesAtMostASecond) {
+    for (const double killAt_s : {5.5, 12.0, 30.25}) {
+        const auto [replayed, atKill] = killedAt(killAt_s, "wait:0.8 Space");
+        const std::string& state = replayed.state;
+        const double clock_s = std::stod(state.substr(state.find("clock=") + 6));
+        EXPECT_NEAR(clock_s, startOfDay_s + killAt_s, 1.0) << killAt_s;
         EXPECT_EQ(replayed.picture, atKill.picture) << killAt_s;
     }
 }

@@ -90,6 +90,7 @@ TEST_F(PacedHostTest, KeysComeWhereAScriptWouldTypeThemAndAreRecordedSo) {
     WallClockHost wall({{1.23456, x}, {1.6, y}, {1.61, x}});
     PacedHost paced(wall);
     ScriptRecorder recorder(path_.string(), false, 43200);
+    recorder.begin();
     paced.record(recorder);
 
     paced.waitUntil(0.5, Wake::atDeadline);
@@ -117,6 +118,7 @@ TEST_F(PacedHostTest, AClosedWindowEndsTheSessionWhereAScriptOfItEnds) {
     wall.closeAt(2.3456);
     PacedHost paced(wall);
     ScriptRecorder recorder(path_.string(), false, 43200);
+    recorder.begin();
     paced.record(recorder);
     paced.waitUntil(1, Wake::onInput);
     EXPECT_EQ(paced.nextKey()->character, 'x');

@@ -48,6 +48,11 @@ TEST(Script, NamesTheLineAndTokenItCannotRead) {
         {"Left time:12:00:00", "time: comes once"},
         {"time:12:00:00 time:13:00:00", "time: comes once"},
         {"time:24:00:00", "time:24:00:00"},
+        // CR, LF and CR LF each end a line, also a comment's.
+        {"Left\rEnter\rLeftt", "line 3"},
+        {"Left\r\nEnter\r\n\r\nLeftt", "line 4"},
+        {"Left\n\rEnter\rLeftt", "line 4"},
+        {"Enter # comment\rbogus\n", "line 2: unknown key 'bogus'"},
     };
     for (const auto& [script, named] : bad) {
         try {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <filesystem>
 #include <fstream>
@@ -82,6 +83,29 @@ TEST_F(WavWriter, ReplacesAnOlderFileAndWritesAnEmptyRecording) {
     EXPECT_EQ(little32(bytes, 4), 36U);
     EXPECT_EQ(little32(bytes, 24), 8000U);
     EXPECT_EQ(little32(bytes, 40), 0U);
+}
+
+// A long sound is rendered and written a block at a time: the file holds every sample in order,
+// and no block needs room for much of it.
+TEST_F(WavWriter, WritesALongSoundBlockByBlock) {
+    const std::filesystem::path path = directory_ / "long.wav";
+    constexpr std::uint64_t count = 300'001;
+    std::uint64_t rendered = 0;
+    std::size_t largestBlock = 0;
+    writeWav(path, count, 44100, [&](std::span<std::int16_t> block) {
+        largestBlock = std::max(largestBlock, block.size());
+        for (std::int16_t& sample : block) {
+            sample = static_cast<std::int16_t>(rendered++ % 65536);
+        }
+    });
+    EXPECT_EQ(rendered, count);
+    EXPECT_LE(largestBlock, count / 4);
+    const std::vector<unsigned char> bytes = readBytes(path);
+    ASSERT_EQ(bytes.size(), 44 + 2 * count);
+    EXPECT_EQ(little32(bytes, 40), 2 * count);
+    for (std::uint64_t i = 0; i < count; i += 997) {
+        ASSERT_EQ(little16(bytes, 44 + 2 * i), i % 65536) << i;
+    }
 }
 
 TEST_F(WavWriter, NamesTheFileItCannotWrite) {

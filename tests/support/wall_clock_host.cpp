@@ -40,14 +40,14 @@ void WallClockHost::waitUntil(double time_s, Wake wake) {
     if (wake == Wake::onInput && !arrived_.empty()) {
         until_s = now_s_;
     }
-    if (closeAt_s_ && *closeAt_s_ <= until_s) {
-        now_s_ = std::max(now_s_, *closeAt_s_);
-        checkOpen();
-    }
-    if (hookAt_s_ && *hookAt_s_ <= until_s) {
+    if (hookAt_s_ && *hookAt_s_ <= until_s && !(closeAt_s_ && *closeAt_s_ <= *hookAt_s_)) {
         now_s_ = std::max(now_s_, *hookAt_s_);
         hookAt_s_.reset();
         hook_();
+    }
+    if (closeAt_s_ && *closeAt_s_ <= until_s) {
+        now_s_ = std::max(now_s_, *closeAt_s_);
+        checkOpen();
     }
     now_s_ = std::max(now_s_, until_s);
     work();  // woken a little late

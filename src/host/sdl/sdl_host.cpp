@@ -423,7 +423,7 @@ void SdlHost::saveScreenshot() const {
         }
         std::cerr << "kolumbra: screenshot saved to " << printable(path.string()) << '\n';
     } catch (const std::runtime_error& error) {
-        std::cerr << "kolumbra: no screenshot: " << error.what() << '\n';
+        std::cerr << error.what() << "; no screenshot saved\n";
     }
 }
 

@@ -10,6 +10,7 @@
 #include <fstream>
 #include <system_error>
 
+#include "host/output_file.h"
 #include "host/printable.h"
 
 namespace kolumbra {
@@ -27,11 +28,11 @@ std::string_view trimmed(std::string_view text) {
     return text.substr(first, text.find_last_not_of(" \t\r") - first + 1);
 }
 
-std::optional<int> side(std::string_view text, int smallest) {
+std::optional<int> side(std::string_view text, int smallest, int largest) {
     int value = 0;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
     if (text.empty() || error != std::errc{} || end != text.data() + text.size() ||
-        value < smallest || value > WindowSettings::largestSide_px) {
+        value < smallest || value > largest) {
         return std::nullopt;
     }
     return value;
@@ -42,8 +43,10 @@ std::optional<std::pair<int, int>> size(std::string_view text) {
     if (cross == std::string_view::npos) {
         return std::nullopt;
     }
-    const auto width = side(text.substr(0, cross), WindowSettings::smallestWidth_px);
-    const auto height = side(text.substr(cross + 1), WindowSettings::smallestHeight_px);
+    const auto width = side(text.substr(0, cross), WindowSettings::smallestWidth_px,
+                            WindowSettings::largestWidth_px);
+    const auto height = side(text.substr(cross + 1), WindowSettings::smallestHeight_px,
+                             WindowSettings::largestHeight_px);
     if (!width || !height) {
         return std::nullopt;
     }
@@ -97,7 +100,7 @@ WindowConfigRead parseWindowConfig(std::string_view text) {
             }
             const auto sides = size(value);
             if (!sides) {
-                return problem("size is WIDTHxHEIGHT, from 160x120 to 16384x16384, not " +
+                return problem("size is WIDTHxHEIGHT, from 160x120 to 7680x4320, not " +
                                quoted(value));
             }
             sizeSeen = true;
@@ -189,25 +192,14 @@ void saveWindowConfig(const std::filesystem::path& path, const WindowShape& shap
         cannot(systemError(error.value()));
         return;
     }
-    std::string temporary =
-        (path.parent_path() / ("." + path.filename().string() + ".XXXXXX")).string();
-    const int descriptor = ::mkostemp(temporary.data(), O_CLOEXEC);
-    if (descriptor < 0) {
-        cannot(systemError(errno));
+    if (const std::optional<std::string> why = whyUnwritable(path.string())) {
+        cannot(*why);
         return;
     }
-    const std::string text = formatWindowConfig(shape);
-    const bool written =
-        ::write(descriptor, text.data(), text.size()) == static_cast<ssize_t>(text.size());
-    const int writeError = errno;
-    if (::close(descriptor) != 0 || !written) {
-        cannot(systemError(written ? errno : writeError));
-        ::unlink(temporary.c_str());
-        return;
-    }
-    if (::rename(temporary.c_str(), path.c_str()) != 0) {
-        cannot(systemError(errno));
-        ::unlink(temporary.c_str());
+    try {
+        writeFileReplacing(path.string(), formatWindowConfig(shape));
+    } catch (const std::runtime_error& failure) {
+        warnings << failure.what() << "; the window settings are not kept\n";
     }
 }
 

@@ -1,0 +1,77 @@
+// The table of options against the manual page, which lists them by hand.
+#include "app/options.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <map>
+#include <regex>
+#include <set>
+#include <string>
+
+namespace kolumbra {
+namespace {
+
+// The manual's headings of its option sections, and the runs each stands for.
+const std::map<std::string, Runs> sections{
+    {"In the window", Runs::window},
+    {"In the window and in scripted runs", Runs::both},
+    {"In scripted runs", Runs::scripted},
+    {"Other", Runs::any},
+};
+
+using Listed = std::set<std::pair<std::string, Runs>>;
+
+// Every option the manual describes (the names in the first line after each .TP), with the
+// section it is in.
+Listed listedInManual() {
+    std::ifstream page(KOLUMBRA_MAN_PAGE);
+    Listed listed;
+    bool inOptions = false;
+    const Runs* section = nullptr;
+    bool term = false;
+    const std::regex optionName(R"(\\-\\-[a-z]+(\\-[a-z]+)*|\\-h\b)");
+    for (std::string line; std::getline(page, line);) {
+        if (line.starts_with(".SH ")) {
+            inOptions = line == ".SH OPTIONS";
+            section = nullptr;
+        } else if (inOptions && line.starts_with(".SS ")) {
+            const auto found = sections.find(line.substr(4));
+            EXPECT_NE(found, sections.end()) << "a section of its own: " << line;
+            section = found == sections.end() ? nullptr : &found->second;
+        } else if (inOptions && line == ".TP") {
+            term = true;
+        } else if (term) {
+            term = false;
+            for (std::sregex_iterator at(line.begin(), line.end(), optionName), end; at != end;
+                 ++at) {
+                std::string name = (*at)[0].str();
+                name.erase(std::remove(name.begin(), name.end(), '\\'), name.end());
+                EXPECT_NE(section, nullptr) << name << " outside the option sections";
+                listed.insert({name, section != nullptr ? *section : Runs::any});
+            }
+        }
+    }
+    return listed;
+}
+
+TEST(Options, TheManualListsEveryOptionOfTheTableWhereItApplies) {
+    Listed inTable;
+    for (const OptionSpec& spec : optionTable()) {
+        inTable.insert({std::string(spec.name), spec.runs});
+        if (!spec.alias.empty()) {
+            inTable.insert({std::string(spec.alias), spec.runs});
+        }
+    }
+    const Listed inManual = listedInManual();
+    for (const auto& [name, runs] : inTable) {
+        EXPECT_TRUE(inManual.contains({name, runs}))
+            << name << " is missing from the manual or in another section";
+    }
+    for (const auto& [name, runs] : inManual) {
+        EXPECT_TRUE(inTable.contains({name, runs})) << name << " is in the manual only";
+    }
+}
+
+}  // namespace
+}  // namespace kolumbra

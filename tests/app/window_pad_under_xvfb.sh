@@ -42,7 +42,6 @@ for name in shot shot.blink end; do
 done
 grep -q '^gameOver=1$' "$work/shot.state" || fail "the scripted game is not won"
 
-# shellcheck source=tools/virtual_display.sh
 source "$here/../../tools/virtual_display.sh"
 start_virtual_display "$work" || fail "no virtual display"
 mkdir -p "$work/window"

@@ -120,7 +120,11 @@ int WebHost::onKeyDown(int, const EmscriptenKeyboardEvent* event, void* self) {
 }
 
 void WebHost::give(const InputEvent& input) {
-    kolumbra_page_start_audio();
+    // A click or a tap lets the page make sound; pointer motion and a gamepad's button do not.
+    const auto* point = std::get_if<PointerInput>(&input);
+    if (point != nullptr && point->kind != PointerInput::Kind::move) {
+        kolumbra_page_start_audio();
+    }
     inputs_.push(input);
     kolumbra_page_wake_for_key();
 }

@@ -12,8 +12,8 @@ struct EmscriptenKeyboardEvent;
 
 // Called by the page's script for its pointer and gamepad events: kind 0 a click or tap, 1 a
 // right click or long press, 2 motion or a drag, at (x, y) in the 640 x 350 picture's pixels;
-// button 0-8 for A, B, X, Y, Start, Up, Down, Left, Right. Either is a gesture that lets the
-// page make sound.
+// button 0-8 for A, B, X, Y, Start, Up, Down, Left, Right. A click or a tap starts the page's
+// sound, as a key does.
 extern "C" {
 void kolumbra_pointer(int kind, int x, int y);
 void kolumbra_pad(int button);

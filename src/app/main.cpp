@@ -10,7 +10,9 @@
 #include <vector>
 
 #include "app/icon.h"
+#include "app/input_adapter.h"
 #include "app/options.h"
+#include "app/playing_guide.h"
 #include "app/program.h"
 #include "app/run_report.h"
 #include "host/headless/headless_host.h"
@@ -139,7 +141,8 @@ int runHeadless(const Options& options) {
     refuseUnusableFiles(options, script.tokens);
     const double startOfDay_s = options.startOfDay_s.value_or(script.startOfDay_s.value_or(noon_s));
     HeadlessHost host(std::move(script.tokens), options.maxSeconds);
-    Machine machine(host, startOfDay_s, 1.0 / 60);
+    InputAdapter adapter(host, host.inputs());
+    Machine machine(adapter, startOfDay_s, 1.0 / 60);
     drawSnapshots(machine, host);
     playUntilEnd(machine);
 
@@ -179,7 +182,9 @@ int runWindow(const Options& options) {
     SdlHost window(withKeptShape(
         options.window, keptShape ? loadWindowConfig(*keptShape, std::cerr) : std::nullopt));
     window.showIcon(drawIcon(windowIconSize_px));
-    PacedHost paced(window);
+    // Below the paced host, so that the keys the mouse and the pad type are recorded as keys.
+    InputAdapter windowInputs(window, window.inputs());
+    PacedHost paced(windowInputs);
     if (recorder) {
         recording([&] { recorder->begin(); });
         paced.record(*recorder);
@@ -194,7 +199,11 @@ int runWindow(const Options& options) {
             std::cerr << "kolumbra: the script has been played; the keyboard is yours\n";
         });
     }
-    Host& host = playback ? static_cast<Host&>(*playback) : paced;
+    std::optional<InputAdapter> scriptInputs;
+    if (playback) {
+        scriptInputs.emplace(*playback, playback->inputs());
+    }
+    Host& host = scriptInputs ? static_cast<Host&>(*scriptInputs) : paced;
     Machine machine(host, startOfDay_s, window.refreshInterval_s());
     if (playback) {
         drawSnapshots(machine, *playback);
@@ -224,7 +233,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     if (options.help) {
-        std::cout << usage();
+        std::cout << usage() << playingGuide;
         return 0;
     }
     if (options.version) {

@@ -6,6 +6,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <variant>
 
 #include "host/headless/headless_host.h"
 
@@ -29,6 +30,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 case kolumbra::ScriptToken::Kind::key:
                     // Any code page 437 byte may be typed (as \xNN), any key the window knows.
                     if (token.key.key > kolumbra::Key::f10) {
+                        __builtin_trap();
+                    }
+                    break;
+                case kolumbra::ScriptToken::Kind::input:
+                    // A point lies in the 640 x 350 picture; a pad button is one of the nine.
+                    if (const auto* point = std::get_if<kolumbra::PointerInput>(&token.input)) {
+                        if (point->x < 0 || point->x > 639 || point->y < 0 || point->y > 349) {
+                            __builtin_trap();
+                        }
+                    } else if (std::get<kolumbra::PadButton>(token.input) >
+                               kolumbra::PadButton::right) {
                         __builtin_trap();
                     }
                     break;

@@ -1,5 +1,6 @@
 #include "host/web/web_host.h"
 
+#include <emscripten/emscripten.h>
 #include <emscripten/html5.h>
 
 #include <algorithm>
@@ -17,6 +18,8 @@ namespace {
 // Longer sleeps are taken in parts: browsers fire a timer of more than 2^31 ms at once.
 constexpr double longestSleep_s = 3600;
 
+WebHost* pageHost = nullptr;  // the one that listens to the page
+
 // 0x00RRGGBB as the canvas's bytes R, G, B, A in a little-endian word.
 std::uint32_t canvasPixel(std::uint32_t rgb) {
     return 0xFF000000U | ((rgb & 0xFFU) << 16U) | (rgb & 0xFF00U) | ((rgb >> 16U) & 0xFFU);
@@ -27,9 +30,11 @@ std::uint32_t canvasPixel(std::uint32_t rgb) {
 WebHost::WebHost() : epoch_ms_(emscripten_get_now()), canvasPixels_(Frame::width * Frame::height) {
     emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_TRUE,
                                     &WebHost::onKeyDown);
+    pageHost = this;
 }
 
 WebHost::~WebHost() {
+    pageHost = nullptr;
     emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_TRUE, nullptr);
 }
 
@@ -40,7 +45,7 @@ double WebHost::now() {
 void WebHost::waitUntil(double time_s, Wake wake) {
     const bool wakeOnKey = wake == Wake::onInput;
     for (;;) {
-        if (wakeOnKey && !keys_.empty()) {
+        if (wakeOnKey && (!keys_.empty() || !inputs_.empty())) {
             return;
         }
         const double left_s = time_s - now();
@@ -114,4 +119,33 @@ int WebHost::onKeyDown(int, const EmscriptenKeyboardEvent* event, void* self) {
     return press.keptFromBrowser() ? EM_TRUE : EM_FALSE;
 }
 
+void WebHost::give(const InputEvent& input) {
+    // A click or a tap lets the page make sound; pointer motion and a gamepad's button do not.
+    const auto* point = std::get_if<PointerInput>(&input);
+    if (point != nullptr && point->kind != PointerInput::Kind::move) {
+        kolumbra_page_start_audio();
+    }
+    inputs_.push(input);
+    kolumbra_page_wake_for_key();
+}
+
 }  // namespace kolumbra
+
+extern "C" {
+
+EMSCRIPTEN_KEEPALIVE void kolumbra_pointer(int kind, int x, int y) {
+    using kolumbra::PointerInput;
+    constexpr PointerInput::Kind kinds[] = {
+        PointerInput::Kind::click, PointerInput::Kind::rightClick, PointerInput::Kind::move};
+    if (kolumbra::pageHost != nullptr && kind >= 0 && kind < 3) {
+        kolumbra::pageHost->give(PointerInput{kinds[kind], x, y});
+    }
+}
+
+EMSCRIPTEN_KEEPALIVE void kolumbra_pad(int button) {
+    if (kolumbra::pageHost != nullptr && button >= 0 &&
+        button <= static_cast<int>(kolumbra::PadButton::right)) {
+        kolumbra::pageHost->give(static_cast<kolumbra::PadButton>(button));
+    }
+}
+}

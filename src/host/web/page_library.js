@@ -1,6 +1,7 @@
 // The page's side of the browser host (declared in page.h): sleeping, the canvas and the speaker
-// through Web Audio. The page gives Module.canvas and Module.showMessage; while the program
-// waits for a key, Module.awaitingKey is true.
+// through Web Audio. The page gives Module.canvas and Module.showMessage, and may give
+// Module.soundStarted, called once when the browser first plays sound; while the program waits
+// for a key, Module.awaitingKey is true.
 mergeInto(LibraryManager.library, {
     $kolumbraPage: {
         endSleepForKey: null,
@@ -165,6 +166,14 @@ mergeInto(LibraryManager.library, {
             speaker.audio = new AudioContextType({latencyHint: 'interactive'});
             speaker.suspended = speaker.audio.state !== 'running';
             speaker.restTimer = setTimeout(speaker.rest, 2000);
+            // The page says once when the browser first plays its sound.
+            var audio = speaker.audio;
+            audio.onstatechange = function () {
+                if (audio.state !== 'running') return;
+                audio.onstatechange = null;
+                if (Module['soundStarted']) Module['soundStarted']();
+            };
+            audio.onstatechange();
         } catch (error) {
             speaker.refused = true;
             Module['showMessage']('No sound: the browser refused to play audio (' + error.message + ').');

@@ -117,6 +117,7 @@ void askWhoBegins() {
     moveCursor(3, 6);
     setColour(colour::blue);
     printLine(whoBeginsQuestion);
+    keyWait = KeyWait::firstMove;
     do {
         firstMoveAnswer = readKey();
         std::ranges::transform(firstMoveAnswer, firstMoveAnswer.begin(), [](char c) {
@@ -156,6 +157,7 @@ void failureHandler() {
     for (int discard = 0; discard < 8; ++discard) {
         readKey();
     }
+    keyWait = KeyWait::anyKey;
     waitForKey();
 }
 

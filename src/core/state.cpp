@@ -18,6 +18,10 @@ std::int16_t timeBarX = 0;
 Image stoneImage;
 std::string firstMoveAnswer;
 bool thinkTimeArmed = false;
+int selectedButton = 3;
+int pointerRow = 4;
+int landingFound = 1;
+KeyWait keyWait = KeyWait::none;
 
 void resetState() {
     board.fill(0);
@@ -36,6 +40,10 @@ void resetState() {
     stoneImage = Image{};
     firstMoveAnswer.clear();
     thinkTimeArmed = false;
+    selectedButton = 3;
+    pointerRow = 4;
+    landingFound = 1;
+    keyWait = KeyWait::none;
 }
 
 }  // namespace kolumbra

@@ -52,6 +52,25 @@ extern std::string firstMoveAnswer;
 // Set once the game flow has armed the think-time clock; it stays armed for the rest of the run.
 extern bool thinkTimeArmed;
 
+// The title screen's highlighted button: 1 "Anleitung", 2 "Programm-Info", 3 "Start".
+extern int selectedButton;
+// The text row of the options menu's pointer: 4, 6, ..., 22.
+extern int pointerRow;
+// 0 after a drop found the column full, so that the next pass of the player's move buzzes.
+extern int landingFound;
+
+// What the key the program waits for answers. Each procedure that waits for a key says so here
+// before it polls; the input adapter reads it to turn a click or a pad button into keys.
+enum class KeyWait : std::uint8_t {
+    none,         // no key awaited yet
+    anyKey,       // the logo, the two pages, the error screen
+    titleButton,  // the title screen's buttons
+    menuItem,     // the options menu
+    firstMove,    // the who-begins question
+    column,       // the player's move
+};
+extern KeyWait keyWait;
+
 // Everything back to its value before the program starts.
 void resetState();
 

@@ -35,6 +35,7 @@ using InputEvent = std::variant<PointerInput, PadButton>;
 class InputQueue {
   public:
     void push(const InputEvent& input) { inputs_.push_back(input); }
+    bool empty() const { return inputs_.empty(); }
     std::optional<InputEvent> next() {
         if (inputs_.empty()) {
             return std::nullopt;

@@ -36,6 +36,7 @@ enum class Key : std::uint8_t {
 struct KeyEvent {
     Key key = Key::character;
     std::uint8_t character = 0;
+    friend bool operator==(const KeyEvent&, const KeyEvent&) = default;
 };
 
 // The visible page after the palette: 640 x 350 pixels, 0x00RRGGBB, row by row.

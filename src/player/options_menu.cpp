@@ -52,8 +52,6 @@ enum Item {
     quitItem = 22,
 };
 
-int pointerRow = firstRow;
-
 void printAt(int row, int column, std::string_view cp437) {
     moveCursor(row, column);
     printLine(cp437);
@@ -89,6 +87,7 @@ void tickIfSoundOn(double frequency_hz, double duration_ticks) {
 // The pointer blinks blue and white until a key comes: each colour stays while the keyboard is
 // polled for one phase, measured from the clock read just before the pointer is printed.
 std::string awaitKeyWithBlinkingPointer() {
+    keyWait = KeyWait::menuItem;
     for (;;) {
         for (const int colour : {colour::blue, colour::white}) {
             const double phaseStart = secondsSinceMidnight();

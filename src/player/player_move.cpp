@@ -21,10 +21,6 @@ constexpr int slideStep = 2;
 constexpr int slidePuts = 24;
 constexpr int blockTop = 15;
 
-// 1 from the start of the move until a drop finds its column full, so that the buzz of a full
-// column is silent on the first pass.
-int landingFound = 1;
-
 // 24 puts 2 pixels apart, each wiping the trail of the last with the block's margin; the stone
 // rests 2 pixels short of its column, and the next slide starts at cursorX.
 void slideCursorStone(int direction) {
@@ -72,6 +68,7 @@ enum class Choice { drop, newGame };
 Choice chooseColumn() {
     for (;;) {
         discardTypedAheadKeys();
+        keyWait = KeyWait::column;
         switch (keyCode(waitForKey())) {
             case keyCodes::escape:
                 disableSecondTimer();

@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/state.h"
 #include "platform/colours.h"
 #include "platform/cp437.h"
 #include "platform/services.h"
@@ -53,6 +54,7 @@ void drawDecoration() {
 
 // Any key closes the page, also one typed while it was being drawn.
 void awaitKeyAndRestoreTitle() {
+    keyWait = KeyWait::anyKey;
     waitForKey();
     copyPage(1, 0);
 }

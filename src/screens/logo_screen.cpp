@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/state.h"
 #include "platform/colours.h"
 #include "platform/services.h"
 
@@ -86,6 +87,7 @@ void showLogoScreen() {
     playMusic("MSO0L40g>g>g>g<g<gL10ffL8gL40>g");
 
     // The logo stays a little over two seconds or until a key, which is consumed.
+    keyWait = KeyWait::anyKey;
     const double start = secondsSinceMidnight();
     while (readKey().empty() && secondsElapsedSince(start) <= 2) {
     }

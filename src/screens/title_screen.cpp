@@ -3,6 +3,7 @@
 #include <array>
 #include <string>
 
+#include "core/state.h"
 #include "platform/colours.h"
 #include "platform/cp437.h"
 #include "platform/key_codes.h"
@@ -38,8 +39,6 @@ constexpr std::array<ButtonFrames, 3> buttonFrames{{
     {{250, 165, 400, 185}, {248, 163, 402, 187}},
     {{450, 165, 530, 185}, {448, 163, 532, 187}},
 }};
-
-int selectedButton = start;
 
 void drawFrame(const Outline& frame, int colour) {
     drawBox(frame.x1, frame.y1, frame.x2, frame.y2, colour);
@@ -112,6 +111,7 @@ void drawHighlight() {
 int awaitKeyCode() {
     while (!readKey().empty()) {
     }
+    keyWait = KeyWait::titleButton;
     return keyCode(waitForKey());
 }
 

@@ -1,0 +1,221 @@
+// The input adapter: which keys a click, a right click, motion or a pad button types on each
+// screen, how a goal is pursued and replaced, and when inputs are dropped.
+#include "app/input_adapter.h"
+
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "host/script.h"
+
+namespace kolumbra {
+namespace {
+
+GameView waitingFor(KeyWait wait, int place = 0) {
+    GameView view;
+    view.wait = wait;
+    if (wait == KeyWait::titleButton && place != 0) {
+        view.selectedButton = place;
+    }
+    if (wait == KeyWait::menuItem && place != 0) {
+        view.pointerRow = place;
+    }
+    if (wait == KeyWait::column && place != 0) {
+        view.moveColumn = place;
+    }
+    return view;
+}
+
+// How the game moves its highlight, pointer and stone on the keys typed; any other key is taken
+// to leave the screen.
+bool answer(GameView& view, const KeyEvent& key) {
+    const int step = key.key == Key::right || key.key == Key::down ? 1
+                     : key.key == Key::left || key.key == Key::up  ? -1
+                                                                   : 0;
+    if (step != 0 && view.wait == KeyWait::titleButton) {
+        view.selectedButton = (view.selectedButton - 1 + step + 3) % 3 + 1;
+    } else if (step != 0 && view.wait == KeyWait::menuItem) {
+        view.pointerRow = (view.pointerRow - 4 + 2 * step + 20) % 20 + 4;
+    } else if (key.key != Key::down && step != 0 && view.wait == KeyWait::column) {
+        view.moveColumn = std::clamp(view.moveColumn + step, 1, 8);
+    } else {
+        return false;
+    }
+    return true;
+}
+
+// The keys typed, one at each wait for input, until the goal of the input is reached.
+std::string keysFor(GameView view, const InputEvent& input) {
+    std::string keys;
+    std::optional<Goal> goal = goalAfter(view, input, std::nullopt);
+    for (int wait = 0; goal && wait < 20; ++wait) {
+        const Step step = stepToward(view, *goal);
+        if (!step.key) {
+            break;
+        }
+        keys += (keys.empty() ? "" : " ") + keyToken(*step.key);
+        goal = step.rest;
+        if (!answer(view, *step.key)) {
+            break;
+        }
+    }
+    return keys;
+}
+
+InputEvent click(int x, int y) {
+    return PointerInput{PointerInput::Kind::click, x, y};
+}
+InputEvent rightClick(int x, int y) {
+    return PointerInput{PointerInput::Kind::rightClick, x, y};
+}
+InputEvent motion(int x, int y) {
+    return PointerInput{PointerInput::Kind::move, x, y};
+}
+
+TEST(InputAdapter, EachScreenTurnsAnInputIntoTheKeysThatBringTheGameToIt) {
+    using enum KeyWait;
+    const struct {
+        const char* what;
+        GameView view;
+        InputEvent input;
+        const char* keys;
+    } cases[] = {
+        {"logo: a click is a key", waitingFor(anyKey), click(5, 5), "Enter"},
+        {"logo: right click", waitingFor(anyKey), rightClick(5, 5), "Esc"},
+        {"page: motion is no key", waitingFor(anyKey), motion(300, 100), ""},
+        {"error screen: pad X", waitingFor(anyKey), PadButton::x, "J"},
+        {"title: Anleitung from Start, the short way", waitingFor(titleButton, 3), click(150, 175),
+         "Right Enter"},
+        {"title: Programm-Info from Start", waitingFor(titleButton, 3), click(300, 170),
+         "Left Enter"},
+        {"title: the highlighted one", waitingFor(titleButton, 3), click(500, 180), "Enter"},
+        {"title: the outer frame's corner", waitingFor(titleButton, 2), click(108, 163),
+         "Left Enter"},
+        {"title: just beside the frame", waitingFor(titleButton, 2), click(107, 163), ""},
+        {"title: the panel, no button", waitingFor(titleButton, 3), click(300, 130), ""},
+        {"menu: the first item", waitingFor(menuItem, 4), click(540, 50), "Enter"},
+        {"menu: the last item, up round the top", waitingFor(menuItem, 4), click(540, 300),
+         "Up Enter"},
+        {"menu: a level", waitingFor(menuItem, 4), click(600, 160), "Down Down Down Down Enter"},
+        {"menu: half way round goes down", waitingFor(menuItem, 4), click(450, 190),
+         "Down Down Down Down Down Enter"},
+        {"menu: the hatched Spiel fortsetzen", waitingFor(menuItem, 4), click(550, 77),
+         "Down Enter"},
+        {"menu: between two items", waitingFor(menuItem, 4), click(540, 63), ""},
+        {"menu: the board", waitingFor(menuItem, 4), click(200, 200), ""},
+        {"menu: pad down", waitingFor(menuItem, 4), PadButton::down, "Down"},
+        {"question: the J", waitingFor(firstMove), click(376, 35), "J"},
+        {"question: the N", waitingFor(firstMove), click(405, 30), "N"},
+        {"question: the slash between", waitingFor(firstMove), click(388, 35), ""},
+        {"question: pad Y", waitingFor(firstMove), PadButton::y, "N"},
+        {"move: column 1 under the stone", waitingFor(column, 1), click(52, 300), "Down"},
+        {"move: column 8", waitingFor(column, 1), click(400, 200),
+         "Right Right Right Right Right Right Right Down"},
+        {"move: the frame's left edge is column 1", waitingFor(column, 3), click(17, 300),
+         "Left Left Down"},
+        {"move: the frame's right edge is column 8", waitingFor(column, 7), click(423, 60),
+         "Right Down"},
+        // A full column takes the drop like any other: the game refuses it with its buzz.
+        {"move: a full column", waitingFor(column, 5), click(180, 30), "Left Down"},
+        {"move: the strip over column 3", waitingFor(column, 1), motion(150, 20), "Right Right"},
+        {"move: the panel, no column", waitingFor(column, 2), click(500, 100), ""},
+        {"move: below the board", waitingFor(column, 2), click(200, 345), ""},
+        {"move: right click", waitingFor(column, 2), rightClick(200, 200), "Esc"},
+        {"move: pad A drops", waitingFor(column, 2), PadButton::a, "Down"},
+        {"move: pad Start", waitingFor(column, 2), PadButton::start, "Esc"},
+        {"busy: a click during an effect", waitingFor(none), click(200, 200), ""},
+        {"busy: a pad button during the computer's move", waitingFor(none), PadButton::a, ""},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(keysFor(c.view, c.input), c.keys) << c.what;
+    }
+}
+
+TEST(InputAdapter, ANewInputReplacesTheGoalAndMotionKeepsADropHeadingForItsColumn) {
+    const GameView move = waitingFor(KeyWait::column, 1);
+    const auto dropInto5 = goalAfter(move, click(230, 200), std::nullopt);
+    ASSERT_TRUE(dropInto5);
+    EXPECT_EQ(goalAfter(move, motion(240, 100), dropInto5), dropInto5)
+        << "motion within the column keeps the drop";
+    const auto to6 = goalAfter(move, motion(270, 100), dropInto5);
+    ASSERT_TRUE(to6);
+    EXPECT_EQ(to6->target, 6);
+    EXPECT_FALSE(to6->drop) << "motion over another column only slides there";
+    EXPECT_EQ(goalAfter(move, motion(600, 100), dropInto5), dropInto5)
+        << "motion off the board changes nothing";
+    EXPECT_FALSE(goalAfter(move, click(600, 345), dropInto5))
+        << "a click outside every item ends the goal";
+
+    const GameView title = waitingFor(KeyWait::titleButton, 3);
+    const auto toInstructions = goalAfter(title, click(150, 175), std::nullopt);
+    EXPECT_EQ(goalAfter(title, motion(300, 170), toInstructions), toInstructions)
+        << "motion acts only during the player's move";
+    EXPECT_EQ(goalAfter(waitingFor(KeyWait::none), click(500, 180), toInstructions), toInstructions)
+        << "a click while the game is busy is dropped";
+    EXPECT_EQ(stepToward(waitingFor(KeyWait::none), *toInstructions).rest, toInstructions)
+        << "a busy game gets no key and the goal waits";
+    EXPECT_FALSE(stepToward(waitingFor(KeyWait::anyKey), *toInstructions).key)
+        << "a goal whose screen has gone types nothing";
+}
+
+// A host whose waits end at once, with the inputs and keys a test puts there.
+class InputHost final : public Host {
+  public:
+    double now() override { return now_s; }
+    void waitUntil(double time_s, Wake wake) override {
+        now_s = time_s;
+        waits.push_back(wake);
+        if (!arriving.empty()) {
+            inputs.push(arriving.front());
+            arriving.pop_front();
+        }
+    }
+    std::optional<KeyEvent> nextKey() override { return std::exchange(keyboard, std::nullopt); }
+    void present(const Frame&) override {}
+    void sound(const ToneSegment&) override {}
+
+    double now_s = 0;
+    InputQueue inputs;
+    std::deque<InputEvent> arriving;  // one comes in each wait
+    std::optional<KeyEvent> keyboard;
+    std::vector<Wake> waits;
+};
+
+TEST(InputAdapter, TypesOneKeyAtEachWaitForInputAndDropsWhatComesWhileTheGameIsBusy) {
+    InputHost host;
+    GameView game = waitingFor(KeyWait::column, 1);
+    InputAdapter adapter(host, host.inputs, [&game](bool waiting) {
+        GameView view = game;
+        view.wait = waiting ? view.wait : KeyWait::none;
+        return view;
+    });
+    const auto waitForKey = [&] {
+        adapter.waitUntil(host.now_s + 1, Wake::onInput);
+        return adapter.nextKey();
+    };
+
+    host.arriving = {click(150, 200)};
+    EXPECT_EQ(waitForKey(), (KeyEvent{Key::right, 0}));
+    game.moveColumn = 2;
+    host.arriving = {click(400, 200), motion(250, 20)};
+    adapter.waitUntil(host.now_s + 1, Wake::atDeadline);  // the slide: the click is dropped
+    adapter.waitUntil(host.now_s + 1, Wake::atDeadline);  // the motion waits for the next wait
+    EXPECT_FALSE(adapter.nextKey()) << "no key is typed while the game is busy";
+    const std::size_t waitsBefore = host.waits.size();
+    EXPECT_EQ(waitForKey(), (KeyEvent{Key::right, 0})) << "the stone follows the motion to 5";
+    EXPECT_EQ(host.waits.size(), waitsBefore) << "a key toward the goal comes without waiting";
+    game.moveColumn = 5;
+    EXPECT_FALSE(waitForKey()) << "motion only slides: reached, nothing more";
+
+    host.arriving = {click(400, 200)};
+    EXPECT_EQ(waitForKey(), (KeyEvent{Key::right, 0}));
+    const KeyEvent typed{Key::character, 'x'};
+    host.keyboard = typed;
+    EXPECT_EQ(adapter.nextKey(), typed) << "the keyboard's own key";
+    EXPECT_FALSE(waitForKey()) << "a key from the keyboard ends the goal";
+}
+
+}  // namespace
+}  // namespace kolumbra

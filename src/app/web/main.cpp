@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "app/input_adapter.h"
 #include "app/program.h"
 #include "host/web/page.h"
 #include "host/web/web_host.h"
@@ -30,7 +31,8 @@ int main() {
         const std::optional<std::string> time = queryParameter("time");
         const double startOfDay_s = time ? parseTimeOfDay(*time, "?time") : localTimeOfDay();
         WebHost host;
-        Machine machine(host, startOfDay_s, 1.0 / 60);
+        InputAdapter adapter(host, host.inputs());
+        Machine machine(adapter, startOfDay_s, 1.0 / 60);
         playUntilEnd(machine);
         kolumbra_page_show_message("The game has ended: reload the page to play again.");
     } catch (const std::exception& error) {

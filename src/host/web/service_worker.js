@@ -1,5 +1,5 @@
 // Keeps the page's files, so that after one visit the page plays with the network gone. Each
-// build's files go into a store named after their digest (the build writes it below): a new
+// build's files go into a store named after their digest (the build writes it here): a new
 // build's worker fills its own store, takes over and removes the stores of the builds before.
 'use strict';
 const store = 'kolumbra-@SITE_VERSION@';

@@ -1,5 +1,6 @@
 #include "host/web/web_host.h"
 
+#include <emscripten/em_macros.h>
 #include <emscripten/html5.h>
 
 #include <algorithm>
@@ -27,9 +28,11 @@ std::uint32_t canvasPixel(std::uint32_t rgb) {
 WebHost::WebHost() : epoch_ms_(emscripten_get_now()), canvasPixels_(Frame::width * Frame::height) {
     emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_TRUE,
                                     &WebHost::onKeyDown);
+    kolumbra_page_listen_for_inputs(this);
 }
 
 WebHost::~WebHost() {
+    kolumbra_page_listen_for_inputs(nullptr);
     emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_TRUE, nullptr);
 }
 
@@ -40,7 +43,8 @@ double WebHost::now() {
 void WebHost::waitUntil(double time_s, Wake wake) {
     const bool wakeOnKey = wake == Wake::onInput;
     for (;;) {
-        if (wakeOnKey && !keys_.empty()) {
+        if (wakeOnKey && (!keys_.empty() || inputArrived_)) {
+            inputArrived_ = false;
             return;
         }
         const double left_s = time_s - now();
@@ -114,4 +118,46 @@ int WebHost::onKeyDown(int, const EmscriptenKeyboardEvent* event, void* self) {
     return press.keptFromBrowser() ? EM_TRUE : EM_FALSE;
 }
 
+double WebHost::takePointer(const PagePointer& event) {
+    // A press or a tap is the gesture that lets the page make sound.
+    if (event.phase == PointerPhase::down || event.phase == PointerPhase::up) {
+        kolumbra_page_start_audio();
+    }
+    if (const auto input = gestures_.take(event)) {
+        push(*input);
+    }
+    return gestures_.heldAfter_ms(event);
+}
+
+void WebHost::takePad(const PadSample& sample) {
+    for (const PadButton button : pad_.take(sample)) {
+        push(button);
+    }
+}
+
+void WebHost::push(const InputEvent& input) {
+    inputs_.push(input);
+    inputArrived_ = true;
+    kolumbra_page_wake_for_key();
+}
+
 }  // namespace kolumbra
+
+// The page's calls with its inputs, for the host it was given by kolumbra_page_listen_for_inputs.
+extern "C" {
+
+EMSCRIPTEN_KEEPALIVE double kolumbra_web_pointer(kolumbra::WebHost* host, int phase, int touch,
+                                                 int button, int x, int y, double time_ms) {
+    return host->takePointer({.phase = static_cast<kolumbra::PointerPhase>(phase),
+                              .touch = touch != 0,
+                              .button = button,
+                              .x = x,
+                              .y = y,
+                              .time_ms = time_ms});
+}
+
+EMSCRIPTEN_KEEPALIVE void kolumbra_web_pad(kolumbra::WebHost* host, unsigned pressed, double stickX,
+                                           double stickY, double time_ms) {
+    host->takePad({.pressed = pressed, .stickX = stickX, .stickY = stickY, .time_ms = time_ms});
+}
+}

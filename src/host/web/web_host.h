@@ -5,6 +5,8 @@
 #include <optional>
 #include <vector>
 
+#include "host/input_event.h"
+#include "host/web/web_inputs.h"
 #include "platform/host.h"
 
 struct EmscriptenKeyboardEvent;
@@ -12,9 +14,10 @@ struct EmscriptenKeyboardEvent;
 namespace kolumbra {
 
 // The game in a web page: the frame drawn into the page's canvas, keys from the page's keydown
-// events, the speaker through Web Audio. The audio context is made at the first key, since
-// browsers allow no sound before one; tones before it are not heard. One WebHost at a time (it
-// listens to the page's window).
+// events, the mouse, fingers and gamepads as inputs for the adapter (the page hands them over
+// through the calls below), the speaker through Web Audio. The audio context is made at the first
+// key, since browsers allow no sound before one; tones before it are not heard. One WebHost at a
+// time (it listens to the page's window).
 class WebHost final : public Host {
   public:
     WebHost();
@@ -29,11 +32,23 @@ class WebHost final : public Host {
     void present(const Frame& frame) override;
     void sound(const ToneSegment& segment) override;
 
+    // What the page's mouse, fingers and gamepads gave, for the input adapter.
+    InputQueue& inputs() { return inputs_; }
+    // The page's pointer events on the picture and its looks at a gamepad. takePointer gives
+    // the time after which the page should report the pointer held, in ms (0: never).
+    double takePointer(const PagePointer& event);
+    void takePad(const PadSample& sample);
+
   private:
+    void push(const InputEvent& input);
     static int onKeyDown(int eventType, const EmscriptenKeyboardEvent* event, void* self);
 
     double epoch_ms_;
     std::deque<KeyEvent> keys_;
+    InputQueue inputs_;
+    bool inputArrived_ = false;  // since the last wait for input ended
+    PointerGestures gestures_;
+    PadReader pad_;
     std::vector<std::uint32_t> canvasPixels_;  // the frame as the canvas takes it: RGBA bytes
     std::vector<std::int16_t> toneSamples_;
 };

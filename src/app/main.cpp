@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "app/input_adapter.h"
 #include "app/options.h"
 #include "app/program.h"
 #include "app/run_report.h"
@@ -136,7 +137,8 @@ int runHeadless(const Options& options) {
     refuseUnwritableOutputs(options, script.tokens);
     const double startOfDay_s = options.startOfDay_s.value_or(script.startOfDay_s.value_or(noon_s));
     HeadlessHost host(std::move(script.tokens), options.maxSeconds);
-    Machine machine(host, startOfDay_s, 1.0 / 60);
+    InputAdapter adapter(host, host.inputs());
+    Machine machine(adapter, startOfDay_s, 1.0 / 60);
     drawSnapshots(machine, host);
     playUntilEnd(machine);
 
@@ -179,7 +181,9 @@ int runWindow(const Options& options) {
         }
     }
     std::optional<SdlHost> window = openWindow(options, recorder);
-    PacedHost paced(*window);
+    // Below the paced host, so that the keys the mouse and the pad type are recorded as keys.
+    InputAdapter windowInputs(*window, window->inputs());
+    PacedHost paced(windowInputs);
     if (recorder) {
         paced.record(*recorder);
     }
@@ -189,7 +193,11 @@ int runWindow(const Options& options) {
             std::cerr << "kolumbra: the script has been played; the keyboard is yours\n";
         });
     }
-    Host& host = playback ? static_cast<Host&>(*playback) : paced;
+    std::optional<InputAdapter> scriptInputs;
+    if (playback) {
+        scriptInputs.emplace(*playback, playback->inputs());
+    }
+    Host& host = scriptInputs ? static_cast<Host&>(*scriptInputs) : paced;
     Machine machine(host, startOfDay_s, window->refreshInterval_s());
     if (playback) {
         drawSnapshots(machine, *playback);

@@ -25,6 +25,8 @@ class PlaybackHost final : public Host {
     double now() override { return player_.now(); }
     void waitUntil(double time_s, Wake wake) override;
     std::optional<KeyEvent> nextKey() override;
+    // The script's clicks, motion and pad buttons.
+    InputQueue& inputs() { return feed_.inputs(); }
     void present(const Frame& frame) override { player_.present(frame); }
     void sound(const ToneSegment& segment) override { player_.sound(segment); }
     bool showsPictures() const override { return player_.showsPictures(); }

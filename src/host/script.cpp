@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 #include <stdexcept>
+#include <utility>
 
 #include "host/named_keys.h"
 #include "host/printable.h"
@@ -35,6 +36,29 @@ std::optional<double> parseNumber(std::string_view text) {
     double value = 0;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
     if (error != std::errc{} || end != text.data() + text.size() || !std::isfinite(value)) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+// The pad's buttons as a script names them.
+constexpr std::pair<std::string_view, PadButton> padButtons[] = {
+    {"A", PadButton::a},       {"B", PadButton::b},         {"X", PadButton::x},
+    {"Y", PadButton::y},       {"Start", PadButton::start}, {"Up", PadButton::up},
+    {"Down", PadButton::down}, {"Left", PadButton::left},   {"Right", PadButton::right},
+};
+
+// The pointer's tokens, each with X,Y in the picture's pixels.
+constexpr std::pair<std::string_view, PointerInput::Kind> pointerTokens[] = {
+    {"click:", PointerInput::Kind::click},
+    {"rclick:", PointerInput::Kind::rightClick},
+    {"move:", PointerInput::Kind::move},
+};
+
+std::optional<int> parseCoordinate(std::string_view text, int size) {
+    int value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc{} || end != text.data() + text.size() || value < 0 || value >= size) {
         return std::nullopt;
     }
     return value;
@@ -125,10 +149,41 @@ class ScriptReader {
             if (token.path.empty()) {
                 fail("shot needs a file name:");
             }
+        } else if (const auto input = readInput()) {
+            token.kind = ScriptToken::Kind::input;
+            token.input = *input;
         } else {
             token.key = readKey();
         }
         return token;
+    }
+
+    std::optional<InputEvent> readInput() const {
+        if (word_.starts_with("pad:")) {
+            for (const auto& [name, button] : padButtons) {
+                if (word_.substr(4) == name) {
+                    return button;
+                }
+            }
+            fail("pad needs a button A, B, X, Y, Start, Up, Down, Left or Right, not");
+        }
+        for (const auto& [prefix, kind] : pointerTokens) {
+            if (!word_.starts_with(prefix)) {
+                continue;
+            }
+            const std::string_view point = word_.substr(prefix.size());
+            const std::size_t comma = point.find(',');
+            const auto x = parseCoordinate(point.substr(0, comma), 640);
+            const auto y = comma == std::string_view::npos
+                               ? std::nullopt
+                               : parseCoordinate(point.substr(comma + 1), 350);
+            if (!x || !y) {
+                fail(std::string(prefix) +
+                     " needs X,Y in the 640 x 350 picture (0-639, 0-349), not");
+            }
+            return PointerInput{kind, *x, *y};
+        }
+        return std::nullopt;
     }
 
     KeyEvent readKey() const {

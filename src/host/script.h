@@ -5,17 +5,20 @@
 #include <string_view>
 #include <vector>
 
+#include "host/input_event.h"
 #include "platform/host.h"
 
 namespace kolumbra {
 
 // One token of a script: a key typed when the program waits for input, a stretch of time that
 // passes with no key, a key typed (or the script ended) a time after the last key whether or not
-// the program waits, or a screenshot taken at that point.
+// the program waits, a screenshot taken at that point, or a click, motion or pad button given
+// when the program waits for input, for the input adapter to turn into keys.
 struct ScriptToken {
-    enum class Kind : std::uint8_t { key, wait, after, shot };
+    enum class Kind : std::uint8_t { key, wait, after, shot, input };
     Kind kind = Kind::key;
     KeyEvent key;
+    InputEvent input;
     double seconds = 0;  // of a wait or an after
     std::string path;    // of a shot
 };

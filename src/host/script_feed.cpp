@@ -38,7 +38,7 @@ bool ScriptFeed::wait(double now_s, double time_s, Wake wake, const Advance& adv
         return true;
     }
     // The program waits for input: the script goes on from here.
-    while (!typed_) {
+    while (!typed_ && inputs_.empty()) {
         const double due_s = std::max(now_s, effectTime());
         if (due_s > time_s) {
             moveTo(time_s);
@@ -66,6 +66,10 @@ void ScriptFeed::takeStep(double now_s) {
         case ScriptToken::Kind::after:
             lastKey_s_ = std::max(quietUntil_s_, lastKey_s_ + token.seconds);
             typed_ = tokens_[next_++].key;
+            break;
+        case ScriptToken::Kind::input:
+            inputs_.push(token.input);
+            lastKey_s_ = now_s;
             break;
         case ScriptToken::Kind::shot: {
             Frame frame;

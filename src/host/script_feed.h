@@ -4,6 +4,7 @@
 #include <optional>
 #include <vector>
 
+#include "host/input_event.h"
 #include "host/script.h"
 #include "platform/host.h"
 
@@ -17,6 +18,9 @@ namespace kolumbra {
 //     a program waiting for input gets it then, a busy one at its first look at the keyboard
 //     after that moment, as a key typed ahead.
 //   - `after:S` at the end: the script ends S seconds after the last key, busy program or not.
+//   - A click, motion or pad button is given, like a key, when the program waits for input: it
+//     goes into inputs() for the input adapter, which types keys toward it and lets the script
+//     go on once it has none to type.
 //   - Otherwise the script ends when it is used up and the program waits for input.
 // A key's time, from which the next after: counts, is when it was typed (the run's start before
 // the first key).
@@ -36,6 +40,8 @@ class ScriptFeed {
     bool wait(double now_s, double time_s, Wake wake, const Advance& advance);
     // The key typed for the program, or one typed ahead whose time has come.
     std::optional<KeyEvent> nextKey(double now_s);
+    // The script's clicks, motion and pad buttons, each given at a wait for input.
+    InputQueue& inputs() { return inputs_; }
 
   private:
     bool closing() const;     // the next token is an after: that ends the script
@@ -50,6 +56,7 @@ class ScriptFeed {
     double quietUntil_s_ = 0;  // a wait token in progress ends here
     double lastKey_s_ = 0;
     std::optional<KeyEvent> typed_;
+    InputQueue inputs_;
     std::function<void(Frame&)> snapshot_;
 };
 

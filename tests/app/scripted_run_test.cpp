@@ -134,6 +134,32 @@ TEST_F(ScriptedRun, TheSameScriptAndTimeGiveTheSameBytes) {
     EXPECT_EQ(first, outputs("second"));
 }
 
+// The mouse and the pad reach the game as keys typed where a script types them: a session played
+// with them gives the bytes of the session that types those keys.
+TEST_F(ScriptedRun, ClicksAndPadButtonsGiveTheBytesOfTheKeysTheyType) {
+    const std::pair<const char*, const char*> sessions[] = {
+        {"click:300,200 click:300,170 click:150,175 click:500,175 click:540,105 click:540,50 "
+         "click:376,35 move:300,30 move:60,300 click:52,200 rclick:200,200 click:550,77",
+         "Enter Left Enter Enter Right Enter Down Down Enter Up Up Enter J Right Right Right "
+         "Right Right Left Left Left Left Left Down Esc Down Enter"},
+        {"pad:A pad:Right pad:A pad:B pad:Left pad:A pad:X pad:Right pad:A pad:Start pad:Y pad:A",
+         "Enter Right Enter Esc Left Enter J Right Enter Esc N Down"},
+    };
+    const auto outputs = [&](const std::string& steps, const std::string& tag) {
+        const RunResult result =
+            run("--headless --script " + script(steps).string() + " --screenshot " +
+                file(tag + ".png").string() + " --state " + file(tag + ".txt").string() +
+                " --tones " + file(tag + ".tsv").string());
+        EXPECT_EQ(result.status, 0) << result.errors;
+        return read(file(tag + ".png")) + read(file(tag + ".txt")) + read(file(tag + ".tsv"));
+    };
+    for (const auto& [inputs, keys] : sessions) {
+        const std::string played = outputs(inputs, "inputs");
+        EXPECT_EQ(played, outputs(keys, "keys")) << inputs;
+        EXPECT_NE(played, outputs("", "nothing")) << "the inputs did something";
+    }
+}
+
 TEST_F(ScriptedRun, ALogoWaitAcrossMidnightEnds) {
     const RunResult result =
         run("--headless --time 23:59:58 --script " + script("wait:4").string() + " --state " +
@@ -164,6 +190,8 @@ TEST_F(ScriptedRun, BadCommandLinesAndScriptsGetOneLineAndStatusTwo) {
         {badScript, "wait:1e999", "wait:1e999"},
         {badScript, "wait:nan", "wait:nan"},
         {badScript, "shot:", "shot:"},
+        {badScript, "line 2: click: needs X,Y", "Enter\nclick:700,10"},
+        {badScript, "pad:Select", "pad:Select"},
         {badScript, "Left\\x00Right", std::string("Left\0Right", 10)},
         {badScript, "unknown key 'xxxxxxxx", std::string(4'000'000, 'x')},
         {badScript, "no/such/folder", "shot:" + file("no/such/folder/a.png").string()},

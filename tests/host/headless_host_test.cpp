@@ -28,6 +28,24 @@ TEST(HeadlessHost, TypesKeysOnlyWhenTheProgramWaitsForInput) {
     EXPECT_THROW(host.waitUntil(3, Wake::onInput), ScriptEnded);
 }
 
+// A click or a pad button is given at a wait for input, like a key, and the script goes on at
+// a later wait once the input has been taken.
+TEST(HeadlessHost, GivesClicksAndPadButtonsAtWaitsForInput) {
+    HeadlessHost host(parseScript("wait:1 click:10,20 pad:B x").tokens);
+    host.waitUntil(5, Wake::atDeadline);
+    EXPECT_FALSE(host.inputs().next()) << "a busy wait is given nothing";
+    host.waitUntil(10, Wake::onInput);
+    EXPECT_DOUBLE_EQ(host.now(), 6) << "after the wait: token";
+    EXPECT_EQ(host.inputs().next(), InputEvent(PointerInput{PointerInput::Kind::click, 10, 20}));
+    EXPECT_FALSE(host.inputs().next()) << "one input at a wait";
+    EXPECT_FALSE(host.nextKey());
+    host.waitUntil(10, Wake::onInput);
+    EXPECT_EQ(host.inputs().next(), InputEvent(PadButton::b));
+    host.waitUntil(10, Wake::onInput);
+    EXPECT_EQ(host.nextKey()->character, 'x');
+    EXPECT_DOUBLE_EQ(host.now(), 6) << "no time passes between them";
+}
+
 // Keys typed ahead reach a busy program at its first look at the keyboard after their time; a
 // program that waits for input gets them at that time.
 TEST(HeadlessHost, TypesAnAfterKeyAheadOfTheProgram) {

@@ -32,6 +32,24 @@ TEST(Script, ReadsEveryKindOfToken) {
     EXPECT_EQ(tokens[9].key.character, '#') << "the comment sign as a key";
 }
 
+TEST(Script, ReadsThePointersAndThePadsTokens) {
+    const auto& tokens =
+        parseScript("click:0,0 rclick:639,349 move:52,30 pad:A pad:Start pad:Left").tokens;
+    ASSERT_EQ(tokens.size(), 6U);
+    const InputEvent expected[] = {
+        PointerInput{PointerInput::Kind::click, 0, 0},
+        PointerInput{PointerInput::Kind::rightClick, 639, 349},
+        PointerInput{PointerInput::Kind::move, 52, 30},
+        PadButton::a,
+        PadButton::start,
+        PadButton::left,
+    };
+    for (std::size_t k = 0; k < tokens.size(); ++k) {
+        EXPECT_EQ(tokens[k].kind, ScriptToken::Kind::input) << k;
+        EXPECT_EQ(tokens[k].input, expected[k]) << k;
+    }
+}
+
 TEST(Script, NamesTheLineAndTokenItCannotRead) {
     const std::pair<const char*, const char*> bad[] = {
         {"Left\nEnter\nLeftt", "line 3"},
@@ -48,6 +66,15 @@ TEST(Script, NamesTheLineAndTokenItCannotRead) {
         {"Left time:12:00:00", "time: comes once"},
         {"time:12:00:00 time:13:00:00", "time: comes once"},
         {"time:24:00:00", "time:24:00:00"},
+        {"click:640,0", "needs X,Y in the 640 x 350 picture"},
+        {"rclick:0,350", "rclick:0,350"},
+        {"move:-1,5", "move:-1,5"},
+        {"click:12", "click:12"},
+        {"click:1,2,3", "click:1,2,3"},
+        {"click:a,b", "click:a,b"},
+        {"pad:Z", "pad needs a button"},
+        {"pad:a", "pad:a"},
+        {"after:1 pad:A", "an after: is followed by a key"},
     };
     for (const auto& [script, named] : bad) {
         try {

@@ -26,6 +26,8 @@ class HeadlessHost final : public Host {
     double now() override { return now_s_; }
     void waitUntil(double time_s, Wake wake) override;
     std::optional<KeyEvent> nextKey() override { return feed_.nextKey(now_s_); }
+    // The script's clicks, motion and pad buttons.
+    InputQueue& inputs() { return feed_.inputs(); }
     void present(const Frame& frame) override;
     bool showsPictures() const override { return false; }
     void sound(const ToneSegment& segment) override;

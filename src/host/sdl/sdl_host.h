@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 
+#include "host/input_event.h"
 #include "host/sdl/window_canvas.h"
 #include "host/sdl/window_settings.h"
 #include "host/sdl/x11_guard.h"
@@ -40,6 +41,10 @@ class SdlHost final : public Host {
     void present(const Frame& frame) override;
     void sound(const ToneSegment& segment) override;
 
+    // The mouse's clicks and motion over the picture and the game controller's buttons, as they
+    // came in the waits so far.
+    InputQueue& inputs() { return inputs_; }
+
   private:
     struct Library {
         Library();
@@ -69,6 +74,7 @@ class SdlHost final : public Host {
     std::unique_ptr<AudioOutput> audio_;  // none without an audio device
     bool audioTried_ = false;             // also when muted: no device is opened
     std::deque<KeyEvent> keys_;
+    InputQueue inputs_;
     std::optional<KeyEvent> keypadKey_;  // a cursor key, unless its digit comes as text
     std::chrono::steady_clock::time_point lastPump_;
     std::optional<WindowCanvas> canvas_;

@@ -199,9 +199,15 @@ class PageUnderTest:
         self.touch("touchEnd")
 
     def tap_screen_key(self, token):
+        """Taps the key on screen, and waits until the page has taken it as a keydown."""
+        key = SCREEN_KEYS[token]
         area = json.loads(self.evaluate(f"""JSON.stringify(document.querySelector(
-            '.keys button[data-key="{SCREEN_KEYS[token]}"]').getBoundingClientRect())"""))
+            '.keys button[data-key="{key}"]').getBoundingClientRect())"""))
+        taken = self.evaluate("window.keydowns.length")
         self.tap_at({"x": area["left"] + area["width"] / 2, "y": area["top"] + area["height"] / 2})
+        self.wait_until(f"window.keydowns.length > {taken}", 5, f"the key on screen {token}")
+        if self.evaluate(f"window.keydowns[{taken}]") != key:
+            raise Failed(f"the key on screen {token} gave {self.evaluate('window.keydowns')}")
 
     def press_pad(self, name):
         """Holds a button of the stubbed pad until the page has looked at it, then lets go."""
@@ -337,9 +343,16 @@ def picture_xy(value):
     return int(x), int(y)
 
 
+# Notes each keydown the page receives.
+KEYDOWNS = """window.keydowns = [];
+addEventListener('keydown', (event) => window.keydowns.push(event.key), true);"""
+
+
 def play_by_touch(page, tokens, shots):
     """The phone's game: taps, a drag and a long press on the picture, and the keys on screen."""
+    page.add_script(KEYDOWNS)
     page.load(f"time={START_TIME}")
+    page.clear_scripts()
     stone = picture_xy("52,30")  # where the stone waits at the start of the player's move
 
     def act(kind, value):
@@ -356,9 +369,10 @@ def play_by_touch(page, tokens, shots):
                                                     y0 + (y1 - y0) * step // 8)))
             page.touch("touchEnd")
         elif kind == "rclick":
-            # Held until the page has taken it as Esc: the menu leaves the wait for a key.
+            # Held until the page has taken it as Esc: the picture changes.
+            before = page.evaluate(CANVAS_DIGEST)
             page.touch("touchStart", page.point(picture_xy(value)))
-            page.wait_until("Module.awaitingKey === false", 5, "the long press")
+            page.wait_until(f"{CANVAS_DIGEST} !== {before}", 5, "the long press's Esc")
             page.touch("touchEnd")
         else:
             raise Failed(f"the phone's game has no input for {kind}:{value}")
@@ -370,6 +384,7 @@ def play_by_touch(page, tokens, shots):
 def check_phone_layout(page, width, height, screenshots, name):
     """The picture and the keys on screen fit the phone's screen without scrolling; the key
     guide shows, readable, until it is hidden, and stays hidden."""
+    page.load(f"time={START_TIME}")
     page.evaluate("localStorage.clear()")
     page.load(f"time={START_TIME}")
     fits = page.evaluate(f"""(() => {{
@@ -406,7 +421,8 @@ def check_phone_layout(page, width, height, screenshots, name):
         problems.append(f"the keys on screen are {fits['keys']!r}")
     if fits["outside"] or fits["small"]:
         problems.append(f"keys off the screen {fits['outside']} or too small {fits['small']}")
-    if not fits["pictureInside"] or fits["picture"] < 0.45 * width:
+    # At least 60 % of the width the screen could give the picture at its 4:3.
+    if not fits["pictureInside"] or fits["picture"] < 0.6 * min(width, height * 4 / 3):
         problems.append(f"the picture is {fits['picture']:.0f} px wide or off the screen")
     for words in ("J = Ja, yes", "N = Nein, no", "Enter", "Esc"):
         if words not in fits["guide"]:

@@ -25,9 +25,11 @@ Right Right Right Down shot:computer-won
 
 # The same game for a phone: taps on the picture (click:X,Y in its pixels), a drag (move:X,Y, the
 # finger sliding there from the stone), a long press (rclick:X,Y) that opens the menu during the
-# player's move, and the page's keys on screen for the keys; it ends with "Programm beenden".
+# player's move, and the page's keys on screen for the keys; it ends with "Programm beenden". The
+# logo passes on its own, as above: the random numbers are seeded at the moment it ends, which
+# the page must meet to the tick.
 PHONE_GAME = """
-shot:logo click:320,175 shot:title click:490,175 shot:menu Enter shot:question j shot:first-move
+shot:logo wait:3 shot:title click:490,175 shot:menu Enter shot:question j shot:first-move
 click:100,200 shot:second-move
 move:148,30 shot:dragged Down shot:third-move
 click:52,300 shot:fourth-move
@@ -40,7 +42,7 @@ click:540,301
 
 # The same game with a gamepad alone (pad:BUTTON).
 PAD_GAME = """
-shot:logo pad:A shot:title pad:A shot:menu pad:A shot:question pad:X shot:first-move
+shot:logo wait:3 shot:title pad:A shot:menu pad:A shot:question pad:X shot:first-move
 pad:Right pad:A shot:second-move
 pad:Right pad:Right pad:Down
 pad:Down

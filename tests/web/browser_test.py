@@ -489,8 +489,8 @@ def check_offline(browser, site, shots):
 
 
 def check_new_build_replaces_kept_files(browser, site, work, cmake):
-    """A build whose files differ brings a worker of its own, which keeps the new files and
-    removes what the one before kept."""
+    """A build whose files differ brings a worker of its own, which keeps the new files, removes
+    what the one before kept, and has the page say that a reload plays the new build."""
     copy = work / "site-copy"
     shutil.copytree(site, copy)
     server = web_server.start(copy)
@@ -519,6 +519,8 @@ def check_new_build_replaces_kept_files(browser, site, work, cmake):
             if time.monotonic() > deadline:
                 raise Failed(f"the files kept were {before}, after a new build {after}")
             time.sleep(0.05)
+        page.wait_until(f"{MESSAGE}.includes('new build') && {MESSAGE}.includes('reload')", 20,
+                        "the page's word that a new build is ready")
         newest = session.evaluate(
             f"caches.open({json.dumps(after[0])}).then((store) => store.match('index.html'))"
             ".then((kept) => kept.text())", await_promise=True)

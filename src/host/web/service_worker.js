@@ -19,11 +19,12 @@ self.addEventListener('activate', (event) => {
         .then(() => self.clients.claim()));
 });
 
-// The network first, so that a page served anew is always its newest build; the kept files
-// only when the network fails.
+// The kept files first, for a start as quick as the network's, even offline; the network for
+// anything else. The browser looks for a new worker at each visit: a new build's takes over
+// once it has kept its files, and the page then says that a reload plays the new build.
 self.addEventListener('fetch', (event) => {
     if (event.request.method !== 'GET') return;
-    event.respondWith(fetch(event.request).catch((failure) => caches.open(store)
+    event.respondWith(caches.open(store)
         .then((cache) => cache.match(event.request, {ignoreSearch: true}))
-        .then((kept) => kept || Promise.reject(failure))));
+        .then((kept) => kept || fetch(event.request)));
 });

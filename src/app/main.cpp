@@ -15,6 +15,7 @@
 
 #include "app/input_adapter.h"
 #include "app/options.h"
+#include "app/playing_guide.h"
 #include "app/program.h"
 #include "app/run_report.h"
 #include "host/headless/headless_host.h"
@@ -224,7 +225,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     if (options.help) {
-        std::cout << usage;
+        std::cout << usage << playingGuide;
         return 0;
     }
     if (options.version) {

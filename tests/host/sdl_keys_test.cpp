@@ -55,6 +55,9 @@ TEST(TranslateKeyDown, GivesTheGameItsKeysAndKeepsTheWindowsOwn) {
         {"Alt Gr+keypad Enter", keysym(SDLK_KP_ENTER, {}, KMOD_RALT), none, false,
          WindowCommand::toggleFullScreen},
         {"F12", keysym(SDLK_F12), none, false, WindowCommand::saveScreenshot},
+        {"Ctrl+Q", keysym(SDLK_q, {}, KMOD_LCTRL), none, false, WindowCommand::quit},
+        {"right Ctrl+Q", keysym(SDLK_q, {}, KMOD_RCTRL), none, false, WindowCommand::quit},
+        {"Q alone comes as text", keysym(SDLK_q), none, false, WindowCommand::none},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -115,6 +115,10 @@ void SdlHost::WindowDestroyer::operator()(SDL_Window* window) const {
     SDL_DestroyWindow(window);
 }
 
+void SdlHost::ControllerCloser::operator()(SDL_GameController* controller) const {
+    SDL_GameControllerClose(controller);
+}
+
 SdlHost::SdlHost(const WindowSettings& settings) : audioTried_(settings.mute) {
     const SDL_Point size = settings.width_px > 0 ? SDL_Point{settings.width_px, settings.height_px}
                                                  : defaultWindowSize();
@@ -158,6 +162,19 @@ void SdlHost::openAudioOnce() {
     } catch (const std::runtime_error& error) {
         std::cerr << "kolumbra: no audio device (SDL: " << oneLine(error.what())
                   << "); playing without sound\n";
+    }
+}
+
+// Opening the controllers' subsystem takes some milliseconds: the first frame comes before.
+void SdlHost::startControllersOnce() {
+    if (controllersStarted_) {
+        return;
+    }
+    controllersStarted_ = true;
+    // Without it the game plays on with the mouse and the keyboard.
+    if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) {
+        std::cerr << "kolumbra: no game controllers (SDL: " << oneLine(SDL_GetError())
+                  << "); playing without them\n";
     }
 }
 
@@ -205,7 +222,10 @@ void SdlHost::waitUntil(double time_s, Wake wake) {
         } else {
             settleEvents();
         }
-        if (wake == Wake::onInput && !keys_.empty()) {
+        if (const auto repeat = heldDirection_.repeatDue(this->now())) {
+            inputs_.push(*repeat);
+        }
+        if (wake == Wake::onInput && (!keys_.empty() || !inputs_.empty())) {
             return;
         }
         const auto now = std::chrono::steady_clock::now();
@@ -215,6 +235,9 @@ void SdlHost::waitUntil(double time_s, Wake wake) {
         // The audio device pauses once it has played the last tone, also while the program
         // sleeps on.
         auto until = deadline;
+        if (const auto repeat_s = heldDirection_.nextRepeat_s()) {
+            until = std::min(until, at(*repeat_s));
+        }
         if (audio_) {
             if (const auto pauseDue_s = audio_->pauseWhenPlayed(this->now())) {
                 until = std::min(until, at(*pauseDue_s));
@@ -260,6 +283,7 @@ std::optional<KeyEvent> SdlHost::nextKey() {
 void SdlHost::present(const Frame& frame) {
     canvas_->show(frame);
     openAudioOnce();
+    startControllersOnce();
 }
 
 void SdlHost::sound(const ToneSegment& segment) {
@@ -330,6 +354,10 @@ void SdlHost::handle(const SDL_Event& event) {
             } else if (press.key) {
                 keys_.push_back(*press.key);
             }
+            if (press.command == WindowCommand::quit) {
+                closed_ = true;
+                throw WindowClosed{};
+            }
             // A held key's repeats would flicker the screen or pile up screenshots.
             if (event.key.repeat == 0) {
                 if (press.command == WindowCommand::toggleFullScreen) {
@@ -344,6 +372,130 @@ void SdlHost::handle(const SDL_Event& event) {
             keypadKey_.reset();  // the keypad typed its digit
             const std::vector<KeyEvent> typed = translateText(event.text.text, SDL_GetModState());
             keys_.insert(keys_.end(), typed.begin(), typed.end());
+            break;
+        }
+        case SDL_MOUSEMOTION:
+            pointer(PointerInput::Kind::move, event.motion.x, event.motion.y);
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+            if (event.button.button == SDL_BUTTON_LEFT) {
+                pointer(PointerInput::Kind::click, event.button.x, event.button.y);
+            } else if (event.button.button == SDL_BUTTON_RIGHT) {
+                pointer(PointerInput::Kind::rightClick, event.button.x, event.button.y);
+            }
+            break;
+        default:
+            handleController(event);
+            break;
+    }
+}
+
+void SdlHost::pointer(PointerInput::Kind kind, int windowX, int windowY) {
+    // The black bars beside the picture are no part of it.
+    if (const auto point = canvas_->pictureAt(windowX, windowY)) {
+        inputs_.push(PointerInput{kind, point->x, point->y});
+    }
+}
+
+void SdlHost::padPress(PadButton button) {
+    inputs_.push(button);
+    if (button == PadButton::up || button == PadButton::down || button == PadButton::left ||
+        button == PadButton::right) {
+        heldDirection_.press(button, now());
+    }
+}
+
+void SdlHost::handleController(const SDL_Event& event) {
+    const auto controllerOf = [this](SDL_JoystickID instance) {
+        return std::find_if(controllers_.begin(), controllers_.end(),
+                            [instance](const Controller& c) { return c.instance == instance; });
+    };
+    switch (event.type) {
+        case SDL_CONTROLLERDEVICEADDED:
+            if (SDL_GameController* device = SDL_GameControllerOpen(event.cdevice.which)) {
+                const SDL_JoystickID instance =
+                    SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(device));
+                if (controllerOf(instance) == controllers_.end()) {
+                    Controller& added = controllers_.emplace_back();
+                    added.instance = instance;
+                    added.device.reset(device);
+                } else {
+                    SDL_GameControllerClose(device);
+                }
+            }
+            break;
+        case SDL_CONTROLLERDEVICEREMOVED:
+            if (const auto gone = controllerOf(event.cdevice.which); gone != controllers_.end()) {
+                if (gone->stickHeld) {
+                    heldDirection_.release(*gone->stickHeld);
+                }
+                controllers_.erase(gone);
+            }
+            break;
+        case SDL_CONTROLLERBUTTONDOWN:
+        case SDL_CONTROLLERBUTTONUP: {
+            std::optional<PadButton> button;
+            switch (event.cbutton.button) {
+                case SDL_CONTROLLER_BUTTON_A:
+                    button = PadButton::a;
+                    break;
+                case SDL_CONTROLLER_BUTTON_B:
+                    button = PadButton::b;
+                    break;
+                case SDL_CONTROLLER_BUTTON_X:
+                    button = PadButton::x;
+                    break;
+                case SDL_CONTROLLER_BUTTON_Y:
+                    button = PadButton::y;
+                    break;
+                case SDL_CONTROLLER_BUTTON_START:
+                    button = PadButton::start;
+                    break;
+                case SDL_CONTROLLER_BUTTON_DPAD_UP:
+                    button = PadButton::up;
+                    break;
+                case SDL_CONTROLLER_BUTTON_DPAD_DOWN:
+                    button = PadButton::down;
+                    break;
+                case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
+                    button = PadButton::left;
+                    break;
+                case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
+                    button = PadButton::right;
+                    break;
+                default:
+                    break;
+            }
+            if (button && event.type == SDL_CONTROLLERBUTTONDOWN) {
+                padPress(*button);
+            } else if (button) {
+                heldDirection_.release(*button);
+            }
+            break;
+        }
+        case SDL_CONTROLLERAXISMOTION: {
+            const auto controller = controllerOf(event.caxis.which);
+            if (controller == controllers_.end()) {
+                break;
+            }
+            if (event.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX) {
+                controller->stickX = event.caxis.value;
+            } else if (event.caxis.axis == SDL_CONTROLLER_AXIS_LEFTY) {
+                controller->stickY = event.caxis.value;
+            } else {
+                break;
+            }
+            const auto direction =
+                stickDirection(controller->stickX, controller->stickY, controller->stickHeld);
+            if (direction != controller->stickHeld) {
+                if (controller->stickHeld) {
+                    heldDirection_.release(*controller->stickHeld);
+                }
+                controller->stickHeld = direction;
+                if (direction) {
+                    padPress(*direction);
+                }
+            }
             break;
         }
         default:

@@ -4,14 +4,17 @@
 #include <deque>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "host/input_event.h"
+#include "host/sdl/pad_directions.h"
 #include "host/sdl/window_canvas.h"
 #include "host/sdl/window_settings.h"
 #include "host/sdl/x11_guard.h"
 #include "platform/host.h"
 
 struct SDL_Window;
+struct _SDL_GameController;
 union SDL_Event;
 
 namespace kolumbra {
@@ -56,9 +59,24 @@ class SdlHost final : public Host {
     struct WindowDestroyer {
         void operator()(SDL_Window* window) const;
     };
+    struct ControllerCloser {
+        void operator()(_SDL_GameController* controller) const;
+    };
+    struct Controller {
+        int instance = -1;  // the joystick's instance id, which its events carry
+        std::unique_ptr<_SDL_GameController, ControllerCloser> device;
+        int stickX = 0;
+        int stickY = 0;
+        std::optional<PadButton> stickHeld;
+    };
 
     std::chrono::steady_clock::time_point at(double time_s) const;  // on the host clock
     void openAudioOnce();
+    // Game controllers are looked for once the window shows its first frame, and as they come.
+    void startControllersOnce();
+    void handleController(const SDL_Event& event);
+    void pointer(PointerInput::Kind kind, int windowX, int windowY);
+    void padPress(PadButton button);
     void pumpEvents();
     // After the events handled: the keypad key no text followed, a redraw that is due.
     void settleEvents();
@@ -75,6 +93,9 @@ class SdlHost final : public Host {
     bool audioTried_ = false;             // also when muted: no device is opened
     std::deque<KeyEvent> keys_;
     InputQueue inputs_;
+    bool controllersStarted_ = false;
+    std::vector<Controller> controllers_;
+    HeldDirection heldDirection_;
     std::optional<KeyEvent> keypadKey_;  // a cursor key, unless its digit comes as text
     std::chrono::steady_clock::time_point lastPump_;
     std::optional<WindowCanvas> canvas_;

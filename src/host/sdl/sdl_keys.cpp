@@ -53,6 +53,10 @@ KeyDown translateKeyDown(const SDL_Keysym& keysym) {
     if (keysym.sym == SDLK_F12) {
         return {std::nullopt, false, WindowCommand::saveScreenshot};
     }
+    // Ctrl with a letter types no text, so the Q reaches the game neither way.
+    if ((keysym.mod & KMOD_CTRL) != 0 && keysym.sym == SDLK_q) {
+        return {std::nullopt, false, WindowCommand::quit};
+    }
     if (keysym.sym >= SDLK_F1 && keysym.sym <= SDLK_F10) {
         return {special(static_cast<Key>(static_cast<int>(Key::f1) + (keysym.sym - SDLK_F1))),
                 false, WindowCommand::none};

@@ -26,6 +26,34 @@ PixelRect outputArea(const PixelRect& changed, const PixelRect& target) {
 
 }  // namespace
 
+std::optional<PicturePoint> picturePointAt(int x, int y, int surfaceWidth, int surfaceHeight) {
+    const PixelRect target = fitCentred(surfaceWidth, surfaceHeight, 4, 3);
+    if (x < target.x || y < target.y || x >= target.x + target.width ||
+        y >= target.y + target.height) {
+        return std::nullopt;
+    }
+    const auto scaled = [](int offset, int sourceSize, int outputSize) {
+        return static_cast<int>(static_cast<std::int64_t>(offset) * sourceSize / outputSize);
+    };
+    return PicturePoint{scaled(x - target.x, Frame::width, target.width),
+                        scaled(y - target.y, Frame::height, target.height)};
+}
+
+std::optional<PicturePoint> WindowCanvas::pictureAt(int windowX, int windowY) const {
+    const SDL_Surface* surface = SDL_GetWindowSurface(window_);
+    int width = 0;
+    int height = 0;
+    SDL_GetWindowSize(window_, &width, &height);
+    if (surface == nullptr || width <= 0 || height <= 0) {
+        return std::nullopt;
+    }
+    const auto toSurface = [](int at, int surfaceSize, int windowSize) {
+        return static_cast<int>(static_cast<std::int64_t>(at) * surfaceSize / windowSize);
+    };
+    return picturePointAt(toSurface(windowX, surface->w, width),
+                          toSurface(windowY, surface->h, height), surface->w, surface->h);
+}
+
 void WindowCanvas::show(const Frame& frame) {
     const PixelRect changed = lastFrame_.store(frame);
     if (redrawDue_) {

@@ -11,6 +11,17 @@ struct SDL_Window;
 
 namespace kolumbra {
 
+// A pixel of the 640 x 350 picture.
+struct PicturePoint {
+    int x = 0;
+    int y = 0;
+    friend bool operator==(const PicturePoint&, const PicturePoint&) = default;
+};
+
+// The picture's pixel shown at a pixel of a window surface of the given size, where the picture
+// is drawn at 4:3, as large as fits and centred; nothing in the black bars beside it.
+std::optional<PicturePoint> picturePointAt(int x, int y, int surfaceWidth, int surfaceHeight);
+
 // The picture in the window: the last frame, drawn onto the window's surface at the 4:3 of a
 // CRT, sharply scaled and centred, all of it or only the part that changed.
 class WindowCanvas {
@@ -24,6 +35,9 @@ class WindowCanvas {
     void redrawIfDue();
     // The frame shown last, for a screenshot.
     Frame frame() const { return lastFrame_.frame(); }
+    // The picture's pixel under a point in the window's coordinates (as mouse events give
+    // them), which a high-density display scales to the surface's pixels.
+    std::optional<PicturePoint> pictureAt(int windowX, int windowY) const;
 
   private:
     // Draws the changed part of the frame, or all of the window.

@@ -21,7 +21,7 @@ kolumbra_library(kolumbra_game src/core/*.cpp src/opponent/*.cpp src/player/*.cp
 target_link_libraries(kolumbra_game PUBLIC kolumbra_platform)
 kolumbra_library(kolumbra_web_host src/host/speaker_synth.cpp src/host/speaker_timeline.cpp
                  src/host/printable.cpp src/host/time_of_day_text.cpp src/host/typed_text.cpp
-                 src/host/web/*.cpp
+                 src/host/web/*.cpp src/host/sdl/pad_directions.cpp
                  src/app/program.cpp src/app/input_adapter.cpp)
 target_link_libraries(kolumbra_web_host PUBLIC kolumbra_game)
 

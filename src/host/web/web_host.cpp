@@ -43,8 +43,7 @@ double WebHost::now() {
 void WebHost::waitUntil(double time_s, Wake wake) {
     const bool wakeOnKey = wake == Wake::onInput;
     for (;;) {
-        if (wakeOnKey && (!keys_.empty() || inputArrived_)) {
-            inputArrived_ = false;
+        if (wakeOnKey && (!keys_.empty() || !inputs_.empty())) {
             return;
         }
         const double left_s = time_s - now();
@@ -137,7 +136,6 @@ void WebHost::takePad(const PadSample& sample) {
 
 void WebHost::push(const InputEvent& input) {
     inputs_.push(input);
-    inputArrived_ = true;
     kolumbra_page_wake_for_key();
 }
 

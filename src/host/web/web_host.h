@@ -26,7 +26,8 @@ class WebHost final : public Host {
     WebHost& operator=(const WebHost&) = delete;
 
     double now() override;
-    // Sleeps until time_s, the page going on meanwhile; a key ends a wait for input early.
+    // Sleeps until time_s, the page going on meanwhile; a key or an input ends a wait for input
+    // early.
     void waitUntil(double time_s, Wake wake) override;
     std::optional<KeyEvent> nextKey() override;
     void present(const Frame& frame) override;
@@ -46,7 +47,6 @@ class WebHost final : public Host {
     double epoch_ms_;
     std::deque<KeyEvent> keys_;
     InputQueue inputs_;
-    bool inputArrived_ = false;  // since the last wait for input ended
     PointerGestures gestures_;
     PadReader pad_;
     std::vector<std::uint32_t> canvasPixels_;  // the frame as the canvas takes it: RGBA bytes

@@ -1,6 +1,7 @@
 #include "host/web/web_inputs.h"
 
 #include <array>
+#include <cmath>
 #include <cstdlib>
 #include <utility>
 
@@ -63,7 +64,7 @@ double PointerGestures::heldAfter_ms(const PagePointer& event) const {
 namespace {
 
 // The buttons of the standard layout the game answers to, by their index there.
-constexpr std::array<std::pair<int, PadButton>, 9> padButtons{{
+constexpr std::array<std::pair<unsigned, PadButton>, 9> padButtons{{
     {0, PadButton::a},
     {1, PadButton::b},
     {2, PadButton::x},
@@ -75,46 +76,49 @@ constexpr std::array<std::pair<int, PadButton>, 9> padButtons{{
     {15, PadButton::right},
 }};
 
-constexpr std::uint32_t bit(PadButton button) {
-    return 1U << static_cast<unsigned>(button);
-}
+// The stick's travel as the window's controllers give it.
+constexpr double stickTravel = 32767;
 
-constexpr std::uint32_t directions =
-    bit(PadButton::up) | bit(PadButton::down) | bit(PadButton::left) | bit(PadButton::right);
+bool isDirection(PadButton button) {
+    return button == PadButton::up || button == PadButton::down || button == PadButton::left ||
+           button == PadButton::right;
+}
 
 }  // namespace
 
 std::vector<PadButton> PadReader::take(const PadSample& sample) {
-    std::uint32_t held = 0;
-    for (const auto& [index, button] : padButtons) {
-        if ((sample.pressed >> static_cast<unsigned>(index) & 1U) != 0) {
-            held |= bit(button);
-        }
-    }
-    if (sample.stickY < -deadZone)
-        held |= bit(PadButton::up);
-    if (sample.stickY > deadZone)
-        held |= bit(PadButton::down);
-    if (sample.stickX < -deadZone)
-        held |= bit(PadButton::left);
-    if (sample.stickX > deadZone)
-        held |= bit(PadButton::right);
-
-    const std::uint32_t pressedNow = held & ~held_;
-    std::uint32_t given = pressedNow;
-    if ((pressedNow & directions) != 0) {
-        nextRepeat_ms_ = sample.time_ms + repeatDelay_ms;
-    } else if ((held & directions) != 0 && sample.time_ms >= nextRepeat_ms_) {
-        given |= held & directions;
-        nextRepeat_ms_ = sample.time_ms + repeatPeriod_ms;
-    }
-    held_ = held;
-
+    const double now_s = sample.time_ms / 1000;
     std::vector<PadButton> inputs;
-    for (const auto& [index, button] : padButtons) {
-        if ((given & bit(button)) != 0) {
-            inputs.push_back(button);
+    const auto press = [&](PadButton button) {
+        inputs.push_back(button);
+        if (isDirection(button)) {
+            heldDirection_.press(button, now_s);
         }
+    };
+    for (const auto& [index, button] : padButtons) {
+        const bool now = (sample.pressed >> index & 1U) != 0;
+        const bool before = (pressed_ >> index & 1U) != 0;
+        if (now && !before) {
+            press(button);
+        } else if (!now && before) {
+            heldDirection_.release(button);
+        }
+    }
+    pressed_ = sample.pressed;
+    const auto stick =
+        stickDirection(static_cast<int>(std::lround(sample.stickX * stickTravel)),
+                       static_cast<int>(std::lround(sample.stickY * stickTravel)), stickHeld_);
+    if (stick != stickHeld_) {
+        if (stickHeld_) {
+            heldDirection_.release(*stickHeld_);
+        }
+        stickHeld_ = stick;
+        if (stick) {
+            press(*stick);
+        }
+    }
+    if (const auto repeat = heldDirection_.repeatDue(now_s)) {
+        inputs.push_back(*repeat);
     }
     return inputs;
 }

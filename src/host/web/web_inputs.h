@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "host/input_event.h"
+#include "host/sdl/pad_directions.h"
 
 namespace kolumbra {
 
@@ -52,19 +53,16 @@ struct PadSample {
     double time_ms = 0;
 };
 
-// The pad's buttons, one input each time a button goes down; a held direction (d-pad or stick
-// beyond its dead zone) repeats as a held key does.
+// The pad's buttons, one input each time a button goes down; the stick is a direction past its
+// dead zone, and a held direction repeats as a held key does, as in the window.
 class PadReader {
   public:
-    static constexpr double deadZone = 0.5;
-    static constexpr double repeatDelay_ms = 500;
-    static constexpr double repeatPeriod_ms = 100;
-
     std::vector<PadButton> take(const PadSample& sample);
 
   private:
-    std::uint32_t held_ = 0;  // a bit for each PadButton
-    double nextRepeat_ms_ = 0;
+    std::uint32_t pressed_ = 0;
+    std::optional<PadButton> stickHeld_;
+    HeldDirection heldDirection_;
 };
 
 }  // namespace kolumbra

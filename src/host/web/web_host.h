@@ -14,9 +14,10 @@ struct EmscriptenKeyboardEvent;
 namespace kolumbra {
 
 // The game in a web page: the frame drawn into the page's canvas, keys from the page's keydown
-// events, the mouse, fingers and gamepads as inputs for the adapter (the page hands them over
-// through the calls below), the speaker through Web Audio. The audio context is made at the first
-// key, since browsers allow no sound before one; tones before it are not heard. One WebHost at a
+// events, the mouse, fingers and gamepads as inputs for the adapter (the page hands them to
+// takePointer and takePad), the speaker through Web Audio. The audio context is made at the first
+// key, click or tap, since browsers allow no sound before one (a gamepad's button does not count);
+// tones before it are not heard. One WebHost at a
 // time (it listens to the page's window).
 class WebHost final : public Host {
   public:

@@ -8,7 +8,15 @@
 #include <string>
 #include <vector>
 
+#include "core/game_flow.h"
 #include "host/script.h"
+#include "platform/failure.h"
+#include "player/options_menu.h"
+#include "player/player_move.h"
+#include "screens/instruction_pages.h"
+#include "screens/logo_screen.h"
+#include "screens/title_screen.h"
+#include "support/game_table.h"
 
 namespace kolumbra {
 namespace {
@@ -158,6 +166,42 @@ TEST(InputAdapter, ANewInputReplacesTheGoalAndMotionKeepsADropHeadingForItsColum
         << "a busy game gets no key and the goal waits";
     EXPECT_FALSE(stepToward(waitingFor(KeyWait::anyKey), *toInstructions).key)
         << "a goal whose screen has gone types nothing";
+}
+
+// The adapter reads what each wait for a key answers, and the title's and the menu's place.
+TEST(InputAdapter, EveryWaitForAKeySaysWhatItAnswersAndAFreshMachineForgetsTheLastCase) {
+    const struct {
+        const char* what;
+        void (*procedure)();
+        KeyWait wait;
+    } waits[] = {
+        {"logo", showLogoScreen, KeyWait::anyKey},
+        {"title", showTitleScreen, KeyWait::titleButton},
+        {"instructions", showInstructionsPage, KeyWait::anyKey},
+        {"information", showInfoPage, KeyWait::anyKey},
+        {"menu", optionsMenu, KeyWait::menuItem},
+        {"question", askWhoBegins, KeyWait::firstMove},
+        {"move", playerMove, KeyWait::column},
+        {"error screen", failureHandler, KeyWait::anyKey},
+    };
+    for (const auto& w : waits) {
+        const testing::GameTable table;
+        EXPECT_THROW(w.procedure(), ScriptEnded) << w.what;
+        EXPECT_EQ(keyWait, w.wait) << w.what;
+    }
+    {
+        testing::ScriptedMachine pc("Left");
+        EXPECT_THROW(showTitleScreen(), ScriptEnded);
+        EXPECT_EQ(selectedButton, 2);
+    }
+    {
+        const testing::GameTable table("Down Down Down");
+        EXPECT_EQ(selectedButton, 3) << "a fresh machine starts the title's highlight afresh";
+        EXPECT_THROW(optionsMenu(), ScriptEnded);
+        EXPECT_EQ(pointerRow, 10);
+    }
+    const testing::ScriptedMachine next;
+    EXPECT_EQ(pointerRow, 4);
 }
 
 // A host whose waits end at once, with the inputs and keys a test puts there.

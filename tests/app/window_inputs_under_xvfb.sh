@@ -7,7 +7,8 @@
 # pointer's way to a click is motion too, which slides the stone during the player's move: the
 # right click is made off the board. At the
 # end the game is won, its picture equal to the scripted run's, and "Programm beenden" ends the
-# program; the session's recording holds keys only and replays headless to the same end.
+# program; the session's recording holds keys only and replays headless to the same end. A
+# second session ends by Ctrl+Q.
 #   tests/app/window_inputs_under_xvfb.sh path/to/kolumbra
 set -euo pipefail
 
@@ -113,3 +114,9 @@ grep -q '^screen=text$' "$work/replay.state" || fail "the replay did not end the
 diff <(grep '^board=' "$work/ref${#steps[@]}.state") <(grep '^board=' "$work/replay.state") ||
     fail "the replay's board is not the game's"
 echo "the recording holds keys and replays to the game's end"
+
+start_game --time "$start"
+await_picture 0 title
+xdotool key --window "$window" ctrl+q
+await_end 20
+echo "Ctrl+Q ended the program"

@@ -27,7 +27,6 @@ constexpr std::array<Area, 3> titleButtons{{
 // The menu's items on text rows 4, 6, ..., 22: each its button with its shadow, widened to the
 // pointer's column on the left and the marker's on the right.
 constexpr int firstItemRow = 4;
-constexpr int lastItemRow = 22;
 constexpr int items = 10;
 constexpr int itemsLeft = 448;
 constexpr int itemsRight = 631;

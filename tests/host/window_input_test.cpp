@@ -2,7 +2,7 @@
 // pointer, the stick's direction, a held direction's repeats.
 #include <gtest/gtest.h>
 
-#include "host/sdl/pad_directions.h"
+#include "host/pad_directions.h"
 #include "host/sdl/window_canvas.h"
 
 namespace kolumbra {

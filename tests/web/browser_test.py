@@ -3,14 +3,18 @@
 at each moment the script names must equal, pixel for pixel, the scripted headless run's
 screenshot of the same moment; the longest tone of the game must reach Web Audio at its
 frequency; and the page must say so clearly where WebAssembly or Web Audio is missing or the
-start time is malformed.
+start time is malformed. On a phone's screen, upright and sideways, the picture and the keys on
+screen fit without scrolling and a game plays by touch and those keys; a gamepad plays one; the
+key guide shows until hidden; after one visit the page plays with the network gone, and a new
+build replaces the files it kept.
 
-    tests/web/browser_test.py KOLUMBRA_BINARY SITE_FOLDER
+    tests/web/browser_test.py KOLUMBRA_BINARY SITE_FOLDER [--screenshots FOLDER]
 """
 
 import argparse
 import base64
 import json
+import shutil
 import subprocess
 import sys
 import tempfile
@@ -23,13 +27,27 @@ sys.path.insert(0, str(Path(__file__).resolve().parent))
 sys.path.insert(0, str(Path(__file__).resolve().parents[2] / "tools"))
 
 import devtools  # noqa: E402
-import png_pixels  # noqa: E402
 import web_server  # noqa: E402
-from game_script import GAME, START_TIME, headless_run, parse_script  # noqa: E402
+from game_script import GAME, PAD_GAME, PHONE_GAME, START_TIME, headless_run, parse_script  # noqa: E402,E501
 
 WIDTH, HEIGHT = 640, 350
 SCREEN = "document.getElementById('screen')"
 MESSAGE = "document.getElementById('message').textContent"
+SOURCE = Path(__file__).resolve().parents[2]
+PHONES = {"upright": (390, 844), "sideways": (844, 390)}
+# The page's keys on screen, by the script's key tokens.
+SCREEN_KEYS = {"Left": "ArrowLeft", "Right": "ArrowRight", "Down": "ArrowDown",
+               "Enter": "Enter", "Esc": "Escape", "j": "j", "n": "n"}
+# A gamepad of the standard layout that the test presses, in place of the browser's own.
+STUB_PAD = """(() => {
+  window.stubPad = {id: 'stub', index: 0, connected: true, mapping: 'standard', timestamp: 0,
+                    axes: [0, 0, 0, 0],
+                    buttons: Array.from({length: 17}, () => ({pressed: false, value: 0}))};
+  window.padLooks = 0;
+  navigator.getGamepads = () => { ++window.padLooks; return [window.stubPad]; };
+})()"""
+PAD_BUTTONS = {"A": 0, "B": 1, "X": 2, "Y": 3, "Start": 9, "Up": 12, "Down": 13, "Left": 14,
+               "Right": 15}
 
 # A digest of the canvas's pixels, FNV-1a over its RGB words, so that waiting for a picture
 # does not carry the whole canvas over the connection at every look.
@@ -152,6 +170,55 @@ class PageUnderTest:
         for event in key_events(token):
             self.session.call("Input.dispatchKeyEvent", event)
 
+    def pretend_phone(self, width, height):
+        self.session.call("Emulation.setDeviceMetricsOverride",
+                          {"width": width, "height": height, "deviceScaleFactor": 1,
+                           "mobile": True})
+        self.session.call("Emulation.setTouchEmulationEnabled",
+                          {"enabled": True, "maxTouchPoints": 1})
+
+    def pretend_desktop(self):
+        self.session.call("Emulation.clearDeviceMetricsOverride")
+        self.session.call("Emulation.setTouchEmulationEnabled", {"enabled": False})
+
+    def point(self, picture_xy):
+        """Where a pixel of the picture lies on the page, in its CSS pixels."""
+        x, y = picture_xy
+        area = self.evaluate(f"JSON.stringify({SCREEN}.getBoundingClientRect())")
+        area = json.loads(area)
+        return {"x": area["left"] + (x + 0.5) * area["width"] / WIDTH,
+                "y": area["top"] + (y + 0.5) * area["height"] / HEIGHT}
+
+    def touch(self, kind, point=None):
+        self.session.call("Input.dispatchTouchEvent",
+                          {"type": kind, "touchPoints": [point] if point else []})
+
+    def tap_at(self, point):
+        self.touch("touchStart", point)
+        self.touch("touchEnd")
+
+    def tap_screen_key(self, token):
+        """Taps the key on screen, and waits until the page has taken it as a keydown."""
+        key = SCREEN_KEYS[token]
+        area = json.loads(self.evaluate(f"""JSON.stringify(document.querySelector(
+            '.keys button[data-key="{key}"]').getBoundingClientRect())"""))
+        taken = self.evaluate("window.keydowns.length")
+        self.tap_at({"x": area["left"] + area["width"] / 2, "y": area["top"] + area["height"] / 2})
+        self.wait_until(f"window.keydowns.length > {taken}", 5, f"the key on screen {token}")
+        if self.evaluate(f"window.keydowns[{taken}]") != key:
+            raise Failed(f"the key on screen {token} gave {self.evaluate('window.keydowns')}")
+
+    def press_pad(self, name):
+        """Holds a button of the stubbed pad until the page has looked at it, then lets go."""
+        for pressed in ("true", "false"):
+            looks = self.evaluate(f"window.stubPad.buttons[{PAD_BUTTONS[name]}].pressed = "
+                                  f"{pressed}, window.padLooks")
+            self.wait_until(f"window.padLooks >= {looks + 2}", 5, f"the page's look at pad:{name}")
+
+    def screenshot(self, path):
+        path.write_bytes(base64.b64decode(
+            self.session.call("Page.captureScreenshot", {"format": "png"})["data"]))
+
 
 def key_events(token):
     """The DevTools key events of one script key token: down, then up."""
@@ -233,24 +300,33 @@ def check_malformed_time(page):
         raise Failed(f"with ?time=25:61:00 the page says {message!r}")
 
 
+def follow_script(page, tokens, shots, act):
+    """Follows the script in the browser: an input when the program waits for one, a wait as time
+    without input from then on, a picture compared where the scripted run took its screenshot.
+    act(kind, value) gives the page a script token's input."""
+    waiting = "Module.awaitingKey === true"
+    for kind, value in tokens:
+        what = value if kind == "key" else f"{kind}:{value}"
+        page.wait_until(waiting, 20, f"the wait for input before '{what}'")
+        if kind == "shot":
+            page.wait_for_picture(shots[value], 5, value)
+        elif kind == "wait":
+            time.sleep(float(value))
+        else:
+            act(kind, value)
+
+
 def play_game(page, tokens, shots, tones):
-    """Follows the script in the browser: a key when the program waits for one, a wait as time
-    without keys from then on, a picture compared where the scripted run took its screenshot."""
+    """The game played with the keyboard, its pictures and its longest tone."""
     page.add_script(AUDIO_TAP)
     page.load(f"time={START_TIME}")
     page.clear_scripts()
-    waiting = "Module.awaitingKey === true"
-    for kind, value in tokens:
-        if kind == "shot":
-            page.wait_until(waiting, 20, f"the wait for a key before '{value}'")
-            page.wait_for_picture(shots[value], 5, value)
-        elif kind == "wait":
-            page.wait_until(waiting, 20, f"the wait for a key before wait:{value}")
-            time.sleep(float(value))
-        else:
-            page.wait_until(waiting, 20, f"the wait for a key before '{value}'")
-            page.press(value)
-    page.wait_until(waiting, 20, "the wait for a key at the end of the game")
+    if page.evaluate("document.getElementById('sound-note').hidden"):
+        raise Failed("the page hides its note on sound before any key")
+    follow_script(page, tokens, shots, lambda kind, value: page.press(value))
+    page.wait_until("Module.awaitingKey === true", 20, "the wait for a key at the end of the game")
+    if not page.evaluate("document.getElementById('sound-note').hidden"):
+        raise Failed("the note that sound starts with the first key stays once sound has started")
 
     longest = max(tones, key=lambda tone: tone[2])
     heard = page.evaluate("window.heardTones")
@@ -261,13 +337,214 @@ def play_game(page, tokens, shots, tones):
                      f"({sorted(set(round(hz) for hz in heard))})")
 
 
+def picture_xy(value):
+    x, y = value.split(",")
+    return int(x), int(y)
+
+
+# Notes each keydown the page receives.
+KEYDOWNS = """window.keydowns = [];
+addEventListener('keydown', (event) => window.keydowns.push(event.key), true);"""
+
+
+def play_by_touch(page, tokens, shots):
+    """The phone's game: taps, a drag and a long press on the picture, and the keys on screen."""
+    page.add_script(KEYDOWNS)
+    page.load(f"time={START_TIME}")
+    page.clear_scripts()
+    stone = picture_xy("52,30")  # where the stone waits at the start of the player's move
+
+    def act(kind, value):
+        if kind == "key":
+            page.tap_screen_key(value)
+        elif kind == "click":
+            page.tap_at(page.point(picture_xy(value)))
+        elif kind == "move":
+            # The finger slides from the stone to the point, a few steps at a time.
+            (x0, y0), (x1, y1) = stone, picture_xy(value)
+            page.touch("touchStart", page.point((x0, y0)))
+            for step in range(1, 9):
+                page.touch("touchMove", page.point((x0 + (x1 - x0) * step // 8,
+                                                    y0 + (y1 - y0) * step // 8)))
+            page.touch("touchEnd")
+        elif kind == "rclick":
+            # Held until the page has taken it as Esc: the picture changes.
+            before = page.evaluate(CANVAS_DIGEST)
+            page.touch("touchStart", page.point(picture_xy(value)))
+            page.wait_until(f"{CANVAS_DIGEST} !== {before}", 5, "the long press's Esc")
+            page.touch("touchEnd")
+        else:
+            raise Failed(f"the phone's game has no input for {kind}:{value}")
+
+    follow_script(page, tokens, shots, act)
+    page.wait_until(f"{MESSAGE}.includes('ended')", 20, "the end of the program")
+
+
+def check_phone_layout(page, width, height, screenshots, name):
+    """The picture and the keys on screen fit the phone's screen without scrolling; the key
+    guide shows, readable, until it is hidden, and stays hidden."""
+    page.load(f"time={START_TIME}")
+    page.evaluate("localStorage.clear()")
+    page.load(f"time={START_TIME}")
+    fits = page.evaluate(f"""(() => {{
+      const inside = (element) => {{
+        const area = element.getBoundingClientRect();
+        return area.left >= 0 && area.top >= 0 && area.right <= innerWidth + 0.5 &&
+               area.bottom <= innerHeight + 0.5;
+      }};
+      const keys = [...document.querySelectorAll('.keys button')];
+      const small = keys.filter((key) => {{
+        const area = key.getBoundingClientRect();
+        return area.width < 44 || area.height < 44;
+      }});
+      const guide = document.getElementById('guide');
+      return {{
+        scrolls: document.documentElement.scrollWidth > innerWidth ||
+                 document.documentElement.scrollHeight > innerHeight,
+        keys: keys.map((key) => key.dataset.key).join(' '),
+        outside: keys.filter((key) => !inside(key)).map((key) => key.dataset.key),
+        small: small.map((key) => key.dataset.key),
+        picture: {SCREEN}.getBoundingClientRect().width,
+        pictureInside: inside({SCREEN}),
+        guide: guide.hidden ? '' : guide.innerText,
+        guideInside: !guide.hidden && inside(guide),
+        guideFont: parseFloat(getComputedStyle(guide).fontSize),
+      }};
+    }})()""")
+    if screenshots:
+        page.screenshot(screenshots / f"phone-{name}.png")
+    problems = []
+    if fits["scrolls"]:
+        problems.append("the page scrolls")
+    if fits["keys"] != "ArrowLeft ArrowRight ArrowDown Enter Escape j n":
+        problems.append(f"the keys on screen are {fits['keys']!r}")
+    if fits["outside"] or fits["small"]:
+        problems.append(f"keys off the screen {fits['outside']} or too small {fits['small']}")
+    # At least 60 % of the width the screen could give the picture at its 4:3.
+    if not fits["pictureInside"] or fits["picture"] < 0.6 * min(width, height * 4 / 3):
+        problems.append(f"the picture is {fits['picture']:.0f} px wide or off the screen")
+    for words in ("J = Ja, yes", "N = Nein, no", "Enter", "Esc"):
+        if words not in fits["guide"]:
+            problems.append(f"the key guide lacks {words!r}: {fits['guide']!r}")
+    if not fits["guideInside"] or fits["guideFont"] < 12:
+        problems.append(f"the guide is off the screen or its letters {fits['guideFont']} px")
+    if problems:
+        raise Failed(f"at {width} x {height}: " + "; ".join(problems))
+
+    page.tap_at(json.loads(page.evaluate("""(() => { const area = document.getElementById(
+        'guide-hide').getBoundingClientRect(); return JSON.stringify(
+        {x: area.left + area.width / 2, y: area.top + area.height / 2}); })()""")))
+    page.load(f"time={START_TIME}")
+    if page.evaluate("!document.getElementById('guide').hidden || "
+                     "document.getElementById('guide-show').hidden"):
+        raise Failed("the hidden key guide shows again after a reload, or cannot be shown")
+    if page.evaluate(f"{SCREEN}.getBoundingClientRect().width") < fits["picture"]:
+        raise Failed("the picture does not take the room the hidden guide leaves")
+    if screenshots:
+        page.screenshot(screenshots / f"phone-{name}-guide-hidden.png")
+    page.evaluate("document.getElementById('guide-show').click()")
+    if page.evaluate("document.getElementById('guide').hidden"):
+        raise Failed("the key guide does not show again on request")
+
+
+def check_phone(page, width, height, phone_tokens, phone_shots, screenshots, name):
+    page.pretend_phone(width, height)
+    try:
+        check_phone_layout(page, width, height, screenshots, name)
+        play_by_touch(page, phone_tokens, phone_shots)
+    finally:
+        page.pretend_desktop()
+
+
+def play_by_pad(page, tokens, shots):
+    page.add_script(STUB_PAD)
+    page.load(f"time={START_TIME}")
+    page.clear_scripts()
+    follow_script(page, tokens, shots, lambda kind, value: page.press_pad(value))
+
+
+def check_offline(browser, site, shots):
+    """After one visit the page plays with the network gone: no server, and the browser offline."""
+    server = web_server.start(site)
+    session = browser.open_page()
+    page = PageUnderTest(session, f"http://127.0.0.1:{server.server_address[1]}/")
+    try:
+        page.load(f"time={START_TIME}")
+        page.wait_until("navigator.serviceWorker.controller !== null", 20,
+                        "the page's service worker")
+    finally:
+        server.shutdown()
+        server.server_close()
+    session.call("Network.enable")
+    session.call("Network.emulateNetworkConditions", {
+        "offline": True, "latency": 0, "downloadThroughput": -1, "uploadThroughput": -1})
+    page.load(f"time={START_TIME}")
+    try:
+        if page.evaluate("typeof Module") == "undefined":
+            raise Failed("with the network gone the page did not load after a visit")
+        follow_script(page, parse_script("shot:logo wait:3 shot:title Enter shot:menu"), shots,
+                      lambda kind, value: page.press(value))
+    finally:
+        session.close()
+
+
+def check_new_build_replaces_kept_files(browser, site, work, cmake):
+    """A build whose files differ brings a worker of its own, which keeps the new files, removes
+    what the one before kept, and has the page say that a reload plays the new build."""
+    copy = work / "site-copy"
+    shutil.copytree(site, copy)
+    server = web_server.start(copy)
+    session = browser.open_page()
+    page = PageUnderTest(session, f"http://127.0.0.1:{server.server_address[1]}/")
+    kept = "caches.keys().then((names) => JSON.stringify(names))"
+    try:
+        page.load(f"time={START_TIME}")
+        page.wait_until("navigator.serviceWorker.controller !== null", 20,
+                        "the page's service worker")
+        before = json.loads(session.evaluate(kept, await_promise=True))
+        index = copy / "index.html"
+        index.write_text(index.read_text() + "<!-- another build -->\n")
+        files = "index.html,kolumbra.js,kolumbra.wasm,manifest.json,icons/kolumbra-192.png," \
+                "icons/kolumbra-512.png"
+        subprocess.run([cmake, f"-DSITE_DIR={copy}",
+                        f"-DTEMPLATE={SOURCE / 'src/host/web/service_worker.js'}",
+                        f"-DSITE_FILES={files}", "-P",
+                        str(SOURCE / "src/host/web/site_version.cmake")], check=True, timeout=60)
+        page.load(f"time={START_TIME}")
+        deadline = time.monotonic() + 20
+        while True:
+            after = json.loads(session.evaluate(kept, await_promise=True))
+            if len(after) == 1 and after != before:
+                break
+            if time.monotonic() > deadline:
+                raise Failed(f"the files kept were {before}, after a new build {after}")
+            time.sleep(0.05)
+        page.wait_until(f"{MESSAGE}.includes('new build') && {MESSAGE}.includes('reload')", 20,
+                        "the page's word that a new build is ready")
+        newest = session.evaluate(
+            f"caches.open({json.dumps(after[0])}).then((store) => store.match('index.html'))"
+            ".then((kept) => kept.text())", await_promise=True)
+        if "another build" not in newest:
+            raise Failed("the new build's worker keeps the old index.html")
+        if len(before) != 1:
+            raise Failed(f"one build kept files in {before}")
+    finally:
+        session.close()
+        server.shutdown()
+        server.server_close()
+
+
 def main():
     arguments = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     arguments.add_argument("kolumbra", type=Path, help="the native binary, for scripted runs")
     arguments.add_argument("site", type=Path, help="the folder the page is served from")
+    arguments.add_argument("--screenshots", type=Path,
+                           help="a folder to save the page as a phone shows it, to look at")
+    arguments.add_argument("--cmake", default=shutil.which("cmake") or "cmake",
+                           help="the cmake that versions the page's files, for a new build")
     options = arguments.parse_args()
     options.kolumbra = options.kolumbra.resolve()
-    for name in ("index.html", "kolumbra.js", "kolumbra.wasm"):
+    for name in ("index.html", "kolumbra.js", "kolumbra.wasm", "service-worker.js"):
         if not (options.site / name).exists():
             sys.exit(f"FAILED: {options.site / name} is missing: build the page first "
                      "(./build.sh web, or cmake --build build --target kolumbra_web)")
@@ -277,8 +554,12 @@ def main():
     with tempfile.TemporaryDirectory(prefix="kolumbra-browser-") as folder:
         work = Path(folder)
         tokens = parse_script(GAME)
+        phone_tokens = parse_script(PHONE_GAME)
+        pad_tokens = parse_script(PAD_GAME)
         try:
             shots, tones = headless_run(options.kolumbra, tokens, work / "headless")
+            phone_shots, _ = headless_run(options.kolumbra, phone_tokens, work / "headless-phone")
+            pad_shots, _ = headless_run(options.kolumbra, pad_tokens, work / "headless-pad")
         except (OSError, subprocess.SubprocessError) as error:
             sys.exit(f"FAILED: the scripted run of the game: {error}")
         server = web_server.start(options.site)
@@ -296,6 +577,18 @@ def main():
                     ("a malformed ?time is named on the page", lambda: check_malformed_time(page)),
                     ("a game in the browser shows the scripted run's pictures and sounds its "
                      "tones", lambda: play_game(page, tokens, shots, tones)),
+                    *((f"a phone held {name} fits the picture, the keys and the guide and plays a "
+                       "game by touch and the keys on screen",
+                       lambda size=size, name=name: check_phone(
+                           page, *size, phone_tokens, phone_shots, options.screenshots, name))
+                      for name, size in PHONES.items()),
+                    ("a gamepad alone plays a game", lambda: play_by_pad(page, pad_tokens,
+                                                                         pad_shots)),
+                    ("after one visit the page plays with the network gone",
+                     lambda: check_offline(browser, options.site, shots)),
+                    ("a new build replaces the files the page kept",
+                     lambda: check_new_build_replaces_kept_files(browser, options.site, work,
+                                                                 options.cmake)),
                 ]
                 for name, check in checks:
                     try:

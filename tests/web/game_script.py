@@ -2,7 +2,6 @@
 browser alike: keys, waits without a key, and shot:NAME where the pictures are compared."""
 
 import subprocess
-from pathlib import Path
 
 import png_pixels
 
@@ -23,12 +22,43 @@ Right Right Right Down shot:computer-won
 """
 
 
+# The same game for a phone: taps on the picture (click:X,Y in its pixels), a drag (move:X,Y, the
+# finger sliding there from the stone), a long press (rclick:X,Y) that opens the menu during the
+# player's move, and the page's keys on screen for the keys; it ends with "Programm beenden". The
+# logo passes on its own, as above: the random numbers are seeded at the moment it ends, which
+# the page must meet to the tick.
+PHONE_GAME = """
+shot:logo wait:3 shot:title click:490,175 shot:menu Enter shot:question j shot:first-move
+click:100,200 shot:second-move
+move:148,30 shot:dragged Down shot:third-move
+click:52,300 shot:fourth-move
+rclick:200,200 shot:menu-in-game click:540,77 shot:continued
+Down shot:fifth-move
+Down shot:sixth-move
+Right Right Right Down shot:computer-won
+click:540,301
+"""
+
+# The same game with a gamepad alone (pad:BUTTON).
+PAD_GAME = """
+shot:logo wait:3 shot:title pad:A shot:menu pad:A shot:question pad:X shot:first-move
+pad:Right pad:A shot:second-move
+pad:Right pad:Right pad:Down
+pad:Down
+pad:Down
+pad:Down shot:sixth-move
+pad:Right pad:Right pad:Right pad:A shot:computer-won
+"""
+
+
 def parse_script(text):
-    """(kind, value) for each token: ("key", "Enter"), ("wait", "3") or ("shot", "title")."""
+    """(kind, value) for each token: ("key", "Enter"), ("wait", "3"), ("shot", "title"),
+    ("click", "100,200"), ("rclick", "100,200"), ("move", "100,200") or ("pad", "A")."""
     tokens = []
     for word in text.split():
         kind, _, value = word.partition(":")
-        tokens.append((kind, value) if kind in ("wait", "shot") and value else ("key", word))
+        known = ("wait", "shot", "click", "rclick", "move", "pad")
+        tokens.append((kind, value) if kind in known and value else ("key", word))
     return tokens
 
 
@@ -37,7 +67,7 @@ def headless_run(kolumbra, tokens, folder):
     as (start, Hz, seconds)."""
     folder.mkdir(parents=True)
     words = [f"shot:{folder / value}.png" if kind == "shot" else
-             f"wait:{value}" if kind == "wait" else value for kind, value in tokens]
+             value if kind == "key" else f"{kind}:{value}" for kind, value in tokens]
     script = folder / "game.script"
     script.write_text(" ".join(words) + "\n")
     subprocess.run([str(kolumbra), "--headless", "--script", str(script), "--time", START_TIME,

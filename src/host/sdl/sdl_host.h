@@ -9,7 +9,7 @@
 
 #include "host/input_event.h"
 #include "host/png_writer.h"
-#include "host/sdl/pad_directions.h"
+#include "host/pad_directions.h"
 #include "host/sdl/window_canvas.h"
 #include "host/sdl/window_settings.h"
 #include "host/sdl/x11_guard.h"

@@ -20,6 +20,10 @@ void kolumbra_page_show_message(const char* text);
 // The value of the page address's query parameter `name`, allocated with malloc; null without.
 char* kolumbra_page_query(const char* name);
 
+// Hands the page's pointer events on the picture and its gamepads to the host, through
+// kolumbra_web_pointer and kolumbra_web_pad; null stops.
+void kolumbra_page_listen_for_inputs(void* host);
+
 // Makes the audio context, unless there is one; inside a key's event, as browsers ask.
 void kolumbra_page_start_audio();
 // The audio context's sample rate, 0 while there is none.

@@ -1,6 +1,7 @@
 // The page's side of the browser host (declared in page.h): sleeping, the canvas and the speaker
-// through Web Audio. The page gives Module.canvas and Module.showMessage; while the program
-// waits for a key, Module.awaitingKey is true.
+// through Web Audio. The page gives Module.canvas and Module.showMessage, and may give
+// Module.soundStarted, called once when the browser first plays sound; while the program waits
+// for a key, Module.awaitingKey is true.
 mergeInto(LibraryManager.library, {
     $kolumbraPage: {
         endSleepForKey: null,
@@ -60,6 +61,90 @@ mergeInto(LibraryManager.library, {
             // The program goes on after the key's event, not inside it.
             Promise.resolve().then(end);
         }
+    },
+
+    // The mouse, fingers and gamepads, handed to the host as they come: pointer events on the
+    // canvas, in the picture's pixels; and while a gamepad is connected, a look at it at each
+    // frame the browser draws (none while there is none).
+    $kolumbraInputs: {
+        host: 0,
+        listening: false,
+        heldTimer: null,
+        lookingAtPads: false,
+    },
+
+    kolumbra_page_listen_for_inputs__deps: ['$kolumbraInputs', 'kolumbra_web_pointer',
+                                            'kolumbra_web_pad'],
+    kolumbra_page_listen_for_inputs: function (host) {
+        var inputs = kolumbraInputs;
+        inputs.host = host;
+        if (!host || inputs.listening) return;
+        inputs.listening = true;
+        var canvas = Module['canvas'];
+        // The host's PointerPhase.
+        var phases = {pointerdown: 0, pointermove: 1, pointerup: 2, pointercancel: 3};
+        var held = 4;
+        function give(phase, touch, button, clientX, clientY, time_ms) {
+            var area = canvas.getBoundingClientRect();
+            var x = Math.floor((clientX - area.left) * canvas.width / area.width);
+            var y = Math.floor((clientY - area.top) * canvas.height / area.height);
+            return inputs.host ? _kolumbra_web_pointer(inputs.host, phase, touch, button, x, y,
+                                                       time_ms) : 0;
+        }
+        function onPointer(event) {
+            if (!event.isPrimary) return;
+            var phase = phases[event.type];
+            var touch = event.pointerType === 'touch' ? 1 : 0;
+            if (phase !== phases.pointermove) {
+                clearTimeout(inputs.heldTimer);
+                inputs.heldTimer = null;
+            }
+            var heldAfter_ms = give(phase, touch, event.button, event.clientX, event.clientY,
+                                    event.timeStamp);
+            if (heldAfter_ms > 0) {
+                var clientX = event.clientX;
+                var clientY = event.clientY;
+                inputs.heldTimer = setTimeout(function () {
+                    inputs.heldTimer = null;
+                    give(held, touch, 0, clientX, clientY, performance.now());
+                }, heldAfter_ms);
+            }
+            if (phase !== phases.pointermove) event.preventDefault();
+        }
+        Object.keys(phases).forEach(function (type) {
+            canvas.addEventListener(type, onPointer);
+        });
+        canvas.addEventListener('contextmenu', function (event) {
+            event.preventDefault();
+        });
+
+        function connectedPad() {
+            var pads = navigator.getGamepads ? navigator.getGamepads() : [];
+            for (var i = 0; i < pads.length; ++i) {
+                if (pads[i] && pads[i].connected) return pads[i];
+            }
+            return null;
+        }
+        function lookAtPad() {
+            var pad = connectedPad();
+            var pressed = 0;
+            if (pad) {
+                for (var b = 0; b < Math.min(pad.buttons.length, 32); ++b) {
+                    if (pad.buttons[b].pressed) pressed |= 1 << b;
+                }
+            }
+            if (inputs.host) {
+                _kolumbra_web_pad(inputs.host, pressed, pad && pad.axes[0] || 0,
+                                  pad && pad.axes[1] || 0, performance.now());
+            }
+            inputs.lookingAtPads = pad !== null;
+            if (pad) requestAnimationFrame(lookAtPad);
+        }
+        function startLookingAtPads() {
+            if (!inputs.lookingAtPads) lookAtPad();
+        }
+        window.addEventListener('gamepadconnected', startLookingAtPads);
+        startLookingAtPads();
     },
 
     kolumbra_page_show_picture__deps: ['$kolumbraPage'],
@@ -165,6 +250,14 @@ mergeInto(LibraryManager.library, {
             speaker.audio = new AudioContextType({latencyHint: 'interactive'});
             speaker.suspended = speaker.audio.state !== 'running';
             speaker.restTimer = setTimeout(speaker.rest, 2000);
+            // The page says once when the browser first plays its sound.
+            var audio = speaker.audio;
+            audio.onstatechange = function () {
+                if (audio.state !== 'running') return;
+                audio.onstatechange = null;
+                if (Module['soundStarted']) Module['soundStarted']();
+            };
+            audio.onstatechange();
         } catch (error) {
             speaker.refused = true;
             Module['showMessage']('No sound: the browser refused to play audio (' + error.message + ').');

@@ -2,9 +2,13 @@
 # index.html in KOLUMBRA_SITE_DIR, a folder any web server can serve. The native build makes the
 # font and drives this build (see KOLUMBRA_WEB in CMakeLists.txt).
 set(KOLUMBRA_FONT_SOURCE "" CACHE FILEPATH "The font source the native build generated")
+set(KOLUMBRA_ICON_DIR "" CACHE PATH "Where the native build drew the page's icons")
 set(KOLUMBRA_SITE_DIR "${CMAKE_BINARY_DIR}/site" CACHE PATH "Where the page goes")
 if(NOT EXISTS "${KOLUMBRA_FONT_SOURCE}")
     message(FATAL_ERROR "The browser build needs the generated font: set KOLUMBRA_FONT_SOURCE")
+endif()
+if(NOT IS_DIRECTORY "${KOLUMBRA_ICON_DIR}")
+    message(FATAL_ERROR "The browser build needs the drawn icons: set KOLUMBRA_ICON_DIR")
 endif()
 
 # The libraries of CMakeLists.txt, with the font the native build made, and the page's own host.
@@ -27,3 +31,29 @@ target_link_options(kolumbra PRIVATE
 set_property(TARGET kolumbra PROPERTY RULE_LAUNCH_LINK
              "${CMAKE_COMMAND} -E env NODE_PATH=/usr/share/nodejs")
 configure_file(src/host/web/index.html "${KOLUMBRA_SITE_DIR}/index.html" COPYONLY)
+
+# The page as an app a phone keeps: its manifest, its icons, and the service worker that keeps
+# its files for play without a network, versioned by their digest.
+configure_file(src/host/web/manifest.json "${KOLUMBRA_SITE_DIR}/manifest.json" COPYONLY)
+set(site_files index.html kolumbra.js kolumbra.wasm manifest.json)
+set(site_file_paths "")
+foreach(size 192 512)
+    set(icon "${KOLUMBRA_SITE_DIR}/icons/kolumbra-${size}.png")
+    add_custom_command(OUTPUT "${icon}"
+        COMMAND ${CMAKE_COMMAND} -E copy "${KOLUMBRA_ICON_DIR}/kolumbra-${size}.png" "${icon}"
+        DEPENDS "${KOLUMBRA_ICON_DIR}/kolumbra-${size}.png")
+    list(APPEND site_files icons/kolumbra-${size}.png)
+endforeach()
+foreach(file ${site_files})
+    list(APPEND site_file_paths "${KOLUMBRA_SITE_DIR}/${file}")
+endforeach()
+set(service_worker "${KOLUMBRA_SITE_DIR}/service-worker.js")
+string(REPLACE ";" "," site_file_names "${site_files}")
+add_custom_command(OUTPUT "${service_worker}"
+    COMMAND ${CMAKE_COMMAND} -DSITE_DIR=${KOLUMBRA_SITE_DIR}
+            -DTEMPLATE=${CMAKE_SOURCE_DIR}/src/host/web/service_worker.js
+            -DSITE_FILES=${site_file_names} -P ${CMAKE_SOURCE_DIR}/src/host/web/site_version.cmake
+    DEPENDS kolumbra ${site_file_paths} src/host/web/service_worker.js
+            src/host/web/site_version.cmake
+    COMMENT "Versioning the page's service worker")
+add_custom_target(kolumbra_site ALL DEPENDS "${service_worker}")

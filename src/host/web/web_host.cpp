@@ -1,6 +1,6 @@
 #include "host/web/web_host.h"
 
-#include <emscripten/emscripten.h>
+#include <emscripten/em_macros.h>
 #include <emscripten/html5.h>
 
 #include <algorithm>
@@ -18,8 +18,6 @@ namespace {
 // Longer sleeps are taken in parts: browsers fire a timer of more than 2^31 ms at once.
 constexpr double longestSleep_s = 3600;
 
-WebHost* pageHost = nullptr;  // the one that listens to the page
-
 // 0x00RRGGBB as the canvas's bytes R, G, B, A in a little-endian word.
 std::uint32_t canvasPixel(std::uint32_t rgb) {
     return 0xFF000000U | ((rgb & 0xFFU) << 16U) | (rgb & 0xFF00U) | ((rgb >> 16U) & 0xFFU);
@@ -30,11 +28,11 @@ std::uint32_t canvasPixel(std::uint32_t rgb) {
 WebHost::WebHost() : epoch_ms_(emscripten_get_now()), canvasPixels_(Frame::width * Frame::height) {
     emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_TRUE,
                                     &WebHost::onKeyDown);
-    pageHost = this;
+    kolumbra_page_listen_for_inputs(this);
 }
 
 WebHost::~WebHost() {
-    pageHost = nullptr;
+    kolumbra_page_listen_for_inputs(nullptr);
     emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_TRUE, nullptr);
 }
 
@@ -119,33 +117,45 @@ int WebHost::onKeyDown(int, const EmscriptenKeyboardEvent* event, void* self) {
     return press.keptFromBrowser() ? EM_TRUE : EM_FALSE;
 }
 
-void WebHost::give(const InputEvent& input) {
-    // A click or a tap lets the page make sound; pointer motion and a gamepad's button do not.
-    const auto* point = std::get_if<PointerInput>(&input);
-    if (point != nullptr && point->kind != PointerInput::Kind::move) {
+double WebHost::takePointer(const PagePointer& event) {
+    // A press or a tap is the gesture that lets the page make sound.
+    if (event.phase == PointerPhase::down || event.phase == PointerPhase::up) {
         kolumbra_page_start_audio();
     }
+    if (const auto input = gestures_.take(event)) {
+        push(*input);
+    }
+    return gestures_.heldAfter_ms(event);
+}
+
+void WebHost::takePad(const PadSample& sample) {
+    for (const PadButton button : pad_.take(sample)) {
+        push(button);
+    }
+}
+
+void WebHost::push(const InputEvent& input) {
     inputs_.push(input);
     kolumbra_page_wake_for_key();
 }
 
 }  // namespace kolumbra
 
+// The page's calls with its inputs, for the host it was given by kolumbra_page_listen_for_inputs.
 extern "C" {
 
-EMSCRIPTEN_KEEPALIVE void kolumbra_pointer(int kind, int x, int y) {
-    using kolumbra::PointerInput;
-    constexpr PointerInput::Kind kinds[] = {
-        PointerInput::Kind::click, PointerInput::Kind::rightClick, PointerInput::Kind::move};
-    if (kolumbra::pageHost != nullptr && kind >= 0 && kind < 3) {
-        kolumbra::pageHost->give(PointerInput{kinds[kind], x, y});
-    }
+EMSCRIPTEN_KEEPALIVE double kolumbra_web_pointer(kolumbra::WebHost* host, int phase, int touch,
+                                                 int button, int x, int y, double time_ms) {
+    return host->takePointer({.phase = static_cast<kolumbra::PointerPhase>(phase),
+                              .touch = touch != 0,
+                              .button = button,
+                              .x = x,
+                              .y = y,
+                              .time_ms = time_ms});
 }
 
-EMSCRIPTEN_KEEPALIVE void kolumbra_pad(int button) {
-    if (kolumbra::pageHost != nullptr && button >= 0 &&
-        button <= static_cast<int>(kolumbra::PadButton::right)) {
-        kolumbra::pageHost->give(static_cast<kolumbra::PadButton>(button));
-    }
+EMSCRIPTEN_KEEPALIVE void kolumbra_web_pad(kolumbra::WebHost* host, unsigned pressed, double stickX,
+                                           double stickY, double time_ms) {
+    host->takePad({.pressed = pressed, .stickX = stickX, .stickY = stickY, .time_ms = time_ms});
 }
 }

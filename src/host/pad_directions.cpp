@@ -1,4 +1,4 @@
-#include "host/sdl/pad_directions.h"
+#include "host/pad_directions.h"
 
 #include <cstdlib>
 

@@ -1,6 +1,9 @@
+# shellcheck shell=bash
 # Sourced by the window tests: a virtual X server, the game in a window on it, screenshots by F12.
 # The caller sets `binary` (the game) and `work` (a folder of its own, removed at the end), and
-# may set `game_env` (variables for the game, SDL's dummy audio driver by default).
+# may set `game_env` (variables for the game, SDL's dummy audio driver by default). A caller may
+# define its own `fail` that goes on with the next case, so start_game returns after it.
+: "${binary:?the caller sets binary}" "${work:?the caller sets work}"
 xvfb_pid=""
 game_pid=""
 game_env=(SDL_AUDIODRIVER=dummy)
@@ -28,18 +31,20 @@ start_game() {
     (cd "$work/shots" && exec env "${game_env[@]}" "$binary" "$@" 2>"$work/stderr") &
     game_pid=$!
     window=""
-    for _ in $(seq 1000); do
+    for _ in $(seq 3000); do
         window=$(xdotool search --pid "$game_pid" --name '^Kolumbra$' 2>/dev/null | head -n1) || true
         if [[ -n "$window" ]]; then
             return 0
         fi
         if ! kill -0 "$game_pid" 2>/dev/null; then
             fail "the game ended before its window appeared: $(cat "$work/stderr")"
+            # shellcheck disable=SC2317  # reached where the caller's fail goes on
             return 1
         fi
         sleep 0.01
     done
-    fail "no window named Kolumbra appeared within 10 s: $(cat "$work/stderr")"
+    fail "no window named Kolumbra appeared within 30 s: $(cat "$work/stderr")"
+    # shellcheck disable=SC2317  # reached where the caller's fail goes on
     return 1
 }
 
@@ -57,7 +62,7 @@ screenshot() {
     local before
     before=$(grep -c 'screenshot saved to' "$work/stderr" || true)
     xdotool key --window "$window" F12
-    for _ in $(seq 100); do
+    for _ in $(seq 400); do
         if (($(grep -c 'screenshot saved to' "$work/stderr" || true) > before)); then
             sed -n 's/^kolumbra: screenshot saved to //p' "$work/stderr" | tail -n1
             return 0
@@ -65,6 +70,30 @@ screenshot() {
         sleep 0.05
     done
     fail "F12 saved no screenshot"
+}
+
+# Waits until the window shows one of the given pictures: F12 every 50 ms, for 30 s at most (a
+# loaded machine draws late, never otherwise); with --top ROWS, only the pictures' first ROWS
+# rows must match. Prints the shot that matched; returns 1 if none did, the last shot kept at
+# $work/last_shot.png.
+await_picture() {
+    local same=(cmp -s) shot expected
+    if [[ "$1" == --top ]]; then
+        same=(python3 "$(dirname "${BASH_SOURCE[0]}")/same_top_rows.py" "$2")
+        shift 2
+    fi
+    for _ in $(seq 600); do
+        shot=$(screenshot)
+        for expected in "$@"; do
+            if "${same[@]}" "$shot" "$expected"; then
+                echo "$shot"
+                return 0
+            fi
+        done
+        mv "$shot" "$work/last_shot.png"
+        sleep 0.05
+    done
+    return 1
 }
 
 # Types keys into the window, in xdotool's names.

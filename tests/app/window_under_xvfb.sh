@@ -11,44 +11,61 @@ binary=$(realpath "$1")
 work=$(mktemp -d)
 source "$(dirname "${BASH_SOURCE[0]}")/window_session.sh"
 
-# What the screen must show, from scripted runs of the same program.
-echo "wait:3" >"$work/title.script"
-echo "wait:3 Enter Enter" >"$work/game.script"
-for screen in title game; do
-    "$binary" --headless --script "$work/$screen.script" --screenshot "$work/$screen.png" ||
-        fail "the scripted run of the $screen screen"
-done
+# What the screen must show, from scripted runs of the same program at the same time of day:
+# NAME.png after the keys, NAME.blink.png a blink of the menu's pointer later.
+time_of_day=12:00:00
+reference() {
+    local name="$1" keys="$2"
+    echo "$keys" >"$work/$name.script"
+    echo "$keys wait:0.165" >"$work/$name.blink.script"
+    for script in "$name" "$name.blink"; do
+        "$binary" --headless --time "$time_of_day" --script "$work/$script.script" \
+            --screenshot "$work/$script.png" || fail "the scripted run of the $name screen"
+    done
+}
+reference title "wait:3"
+reference menu "wait:3 Enter"
+reference question "wait:3 Enter Enter"
+reference move "wait:3 Enter Enter j"
+reference moved "wait:3 Enter Enter j Right"
+reference answered "wait:3 Enter Enter j Right Down"
+reference paused "wait:3 Enter Enter j Right Down Esc"
+reference quit "wait:3 Enter Enter j Right Down Esc Up"
+# Waits for the window to show the screen NAME, the menu's pointer in either phase.
+shows() {
+    if ! await_picture "$work/$1.png" "$work/$1.blink.png" >/dev/null; then
+        cp "$work/last_shot.png" "${TMPDIR:-/tmp}/kolumbra-window-$1.png"
+        cp "$work/$1.png" "${TMPDIR:-/tmp}/kolumbra-window-$1.expected.png"
+        fail "the window does not show the $1 screen (its last shot is kept at" \
+            "${TMPDIR:-/tmp}/kolumbra-window-$1.png)"
+    fi
+}
 
 game_env=(SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/speaker.raw")
-start_game
+start_game --time "$time_of_day"
 
-sleep 4  # the logo screen and its tune, then the title screen waits for a key
+shows title  # after the logo screen and its tune, the title screen waits for a key
 kill -0 "$game_pid" 2>/dev/null || fail "the game ended on its own"
 peak=$(sox -t raw -r 44100 -e signed -b 16 -c 1 "$work/speaker.raw" -n stat 2>&1 |
     awk '/Maximum amplitude/ { print $3 }')
 awk -v peak="$peak" 'BEGIN { exit !(peak > 0.1) }' || fail "the logo tune was not heard ($peak)"
-cmp -s "$(screenshot)" "$work/title.png" || fail "the window does not show the title screen"
 
 press Return  # "Start": the game screen and the options menu
-sleep 1.5
+shows menu
 press Return  # "Neues Spiel starten": who begins?
-sleep 0.5
-kill -0 "$game_pid" 2>/dev/null || fail "the game ended after the title screen"
-cmp -s "$(screenshot)" "$work/game.png" || fail "the window does not show the who-begins question"
+shows question
 
 # A move: the player begins and drops into column 2, the computer answers; then Esc and quit.
-before_move=$(screenshot)
 press j
-sleep 0.3
-press Right
-sleep 0.3
+shows move
+press Right  # keys typed while the stone slides are thrown away
+shows moved
 press Down
-sleep 2
-cmp -s "$(screenshot)" "$before_move" && fail "the move changed nothing on the screen"
+shows answered
 press Escape
-sleep 0.3
+shows paused
 press Up
-sleep 0.3
+shows quit
 start=$(date +%s%N)
 press Return  # "Programm beenden": the curtain, then the end
 status=0
@@ -59,8 +76,6 @@ quit_ms=$((($(date +%s%N) - start) / 1000000))
 ((quit_ms < 3000)) || fail "the game took $quit_ms ms to end after quitting"
 
 start_game
-sleep 1
-
 start=$(date +%s%N)
 xdotool windowclose "$window"
 status=0
@@ -69,5 +84,6 @@ game_pid=""
 elapsed_ms=$((($(date +%s%N) - start) / 1000000))
 [[ $status -eq 0 ]] || fail "the game ended with status $status after the window closed"
 ((elapsed_ms < 1000)) || fail "the game took $elapsed_ms ms to end after the window closed"
-echo "window opened, tune heard (peak $peak), title and question shown as scripted, a move" \
-    "played, quit after $quit_ms ms; a second window closed and ended after $elapsed_ms ms"
+echo "window opened, tune heard (peak $peak), title, menu, question, a move and its answer," \
+    "the menu and its quit shown as scripted, quit after $quit_ms ms; a second window closed" \
+    "and ended after $elapsed_ms ms"

@@ -23,7 +23,6 @@ sys.path.insert(0, str(Path(__file__).resolve().parent))
 sys.path.insert(0, str(Path(__file__).resolve().parents[2] / "tools"))
 
 import devtools  # noqa: E402
-import png_pixels  # noqa: E402
 import web_server  # noqa: E402
 from game_script import GAME, START_TIME, headless_run, parse_script  # noqa: E402
 

@@ -2,7 +2,6 @@
 browser alike: keys, waits without a key, and shot:NAME where the pictures are compared."""
 
 import subprocess
-from pathlib import Path
 
 import png_pixels
 

@@ -25,6 +25,7 @@
 #include "host/script_recorder.h"
 #include "host/sdl/sdl_host.h"
 #include "host/speaker_synth.h"
+#include "host/startup_signals.h"
 #include "host/wav_writer.h"
 #include "platform/machine.h"
 
@@ -205,6 +206,12 @@ int runWindow(const Options& options) {
 
 }  // namespace kolumbra
 
+// Before anything else of the program, even before main: a signal at any moment ends the window
+// as it does once the window is open.
+__attribute__((constructor)) static void noteStartupSignals() {
+    kolumbra::startup_signals::note();
+}
+
 int main(int argc, char** argv) {
     using namespace kolumbra;
     Options options;
@@ -222,6 +229,9 @@ int main(int argc, char** argv) {
     if (options.version) {
         std::cout << "kolumbra " KOLUMBRA_VERSION "\n";
         return 0;
+    }
+    if (options.headless) {
+        startup_signals::restoreDefaults();  // a scripted run ends by a signal as commands do
     }
     try {
         return options.headless ? runHeadless(options) : runWindow(options);

@@ -19,6 +19,7 @@
 #include "host/sdl/sdl_keys.h"
 #include "host/sdl/sharp_scaler.h"
 #include "host/sdl/stderr_silenced.h"
+#include "host/startup_signals.h"
 #include "platform/failure.h"
 
 namespace kolumbra {
@@ -89,7 +90,18 @@ SdlHost::Library::Library() {
         noDisplay("neither DISPLAY nor WAYLAND_DISPLAY is set");
     }
     std::optional<StderrSilenced> silenced(std::in_place);  // the probes of the drivers
-    const bool started = SDL_Init(SDL_INIT_VIDEO) == 0;
+    bool started = false;
+    {
+        // SDL turns SIGINT and SIGTERM into a quit event from here on; one that came while the
+        // program was starting is that event now.
+        const startup_signals::HandOver handOver;
+        started = SDL_Init(SDL_INIT_VIDEO) == 0;
+        if (started && startup_signals::came()) {
+            SDL_Event quit{};
+            quit.type = SDL_QUIT;
+            SDL_PushEvent(&quit);
+        }
+    }
     silenced.reset();
     if (!started) {
         const std::string reason = SDL_GetError();

@@ -45,13 +45,16 @@ struct Played {
     double lastRequest_s = 0;
 };
 
-// The device opened at 0.5 s and resting; the game adds the tone at its start, which resumes the
-// device, and from then on asks whether the device may rest whenever it was told to ask again.
-// requestAt(n) is the host time of the device's n-th request for a buffer.
-Played play(const std::function<double(int)>& requestAt) {
+// The device opened at 0.5 s and resting; the game adds the segments as the tone starts, which
+// resumes the device, and from then on asks whether the device may rest whenever it was told to
+// ask again. requestAt(n) is the host time of the device's n-th request for a buffer.
+Played play(const std::function<double(int)>& requestAt,
+            const std::vector<ToneSegment>& segments = {tone}) {
     SpeakerStream stream(rate_hz, buffer);
     stream.start(0.5);
-    EXPECT_TRUE(stream.add(tone));
+    for (const ToneSegment& segment : segments) {
+        stream.add(segment);
+    }
     stream.start(tone.start_s);
     Played played;
     double ask_s = tone.start_s;
@@ -120,6 +123,16 @@ TEST(SpeakerStream, AStalledDeviceLosesWhatItMissedAndRestsOnlyOnceTheEndIsRende
     EXPECT_EQ(sounding(played.heard).size(), wholeTone().size() - 3528)
         << "skipped, not played late or as silence";
     EXPECT_GE(played.restAt_s, played.lastRequest_s);
+}
+
+TEST(SpeakerStream, RestsOnceATuneCutShortHasPlayedToItsCut) {
+    // A key ends the logo's tune: a silence from 1.1 s on replaces the rest of a 2 s tone.
+    const Played played = play([](int n) { return tone.start_s + n * buffer_s; },
+                               {{tone.start_s, 2.0, 440}, {1.1, 0, 0}});
+    const std::size_t heard = sounding(played.heard).size();
+    EXPECT_GE(heard, 4410u);
+    EXPECT_LE(heard, 4412u);
+    EXPECT_LT(played.restAt_s, 1.1 + 0.1) << "not at the tune's planned end, 2 s on";
 }
 
 TEST(SpeakerStream, OnlyASoundingSegmentNeedsTheDevice) {

@@ -83,7 +83,15 @@ double AudioOutput::hostNow_s() const {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - hostEpoch_).count();
 }
 
+bool AudioOutput::leaveIfSilent() {
+    left_ = paused_;
+    return left_;
+}
+
 AudioOutput::~AudioOutput() {
+    if (left_) {
+        return;
+    }
     if (paused_) {
         SDL_UnlockAudioDevice(device_);  // closing waits for the thread, which waits for the lock
     }

@@ -31,6 +31,11 @@ class AudioOutput {
     // at which to ask again.
     std::optional<double> pauseWhenPlayed(double now_s);
     bool paused() const { return paused_; }
+    // For the end of the process: a paused device, which has nothing left to play, is then left
+    // as it is rather than closed (closing waits some 30 ms for the device's thread to play out
+    // buffers of silence); its thread sleeps at the device's lock until the process ends, and
+    // SDL's audio must not be shut down. Returns whether it was left so.
+    bool leaveIfSilent();
 
   private:
     static void fill(void* self, Uint8* stream, int length_bytes);
@@ -43,6 +48,7 @@ class AudioOutput {
     std::optional<SpeakerStream> stream_;  // once the device's buffer size is known
     SDL_AudioDeviceID device_ = 0;
     bool paused_ = false;
+    bool left_ = false;
 };
 
 }  // namespace kolumbra

@@ -118,7 +118,12 @@ SdlHost::Library::Library() {
 }
 
 SdlHost::Library::~Library() {
-    if (!abandoned) {
+    if (abandoned) {
+        return;
+    }
+    if (audioLeft) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    } else {
         SDL_Quit();
     }
 }
@@ -173,7 +178,11 @@ void SdlHost::openAudioOnce() {
     }
 }
 
+// The process ends with the host: it does not wait for a silent audio device to close.
 SdlHost::~SdlHost() {
+    if (audio_ && audio_->leaveIfSilent()) {
+        library_.audioLeft = true;
+    }
     if (windowDestroyed_) {
         // SDL would ask the X server to destroy the window again and die of the error it gets;
         // the process is ending, so the video side is left as it is.

@@ -38,14 +38,15 @@ void SpeakerStream::start(double now_s) {
     clock_.start(now_s);
 }
 
+// A segment replaces whatever was scheduled from its start on: a tune cut short by a silence
+// (a key that ends the logo) has been played once the cut has.
 bool SpeakerStream::add(const ToneSegment& segment) {
     synth_.add(segment);
-    if (segment.frequency_hz <= 0 || segment.duration_s <= 0) {
-        return false;
-    }
-    lastToneEnd_s_ = std::max(lastToneEnd_s_, segment.start_s + segment.duration_s);
-    playedBy_s_ = std::max(playedBy_s_, lastToneEnd_s_ + playDelay_s_);
-    return true;
+    const bool sounds = segment.frequency_hz > 0 && segment.duration_s > 0;
+    lastToneEnd_s_ =
+        sounds ? segment.start_s + segment.duration_s : std::min(lastToneEnd_s_, segment.start_s);
+    playedBy_s_ = lastToneEnd_s_ + playDelay_s_;
+    return sounds;
 }
 
 void SpeakerStream::fill(double now_s, std::span<std::int16_t> samples) {

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <cstdlib>
 #include <deque>
 #include <filesystem>
 #include <fstream>
@@ -199,6 +200,11 @@ int runWindow(const Options& options) {
         recorder->programEnded();
     }
     writeEndOfRun(options, machine);
+    if (window->displayGone()) {
+        // Nothing of the window can be closed any more: the process ends without it.
+        std::cerr << "kolumbra: the display went away\n";
+        std::_Exit(1);
+    }
     return 0;
 }
 

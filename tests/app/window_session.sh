@@ -16,7 +16,8 @@ cleanup() {
 trap cleanup EXIT
 fail() {
     echo "FAILED: $*" >&2
-    [[ -f "$work/stderr" ]] && cat "$work/stderr" >&2
+    # What the game said, but for the screenshots the test took.
+    [[ -f "$work/stderr" ]] && grep -v 'screenshot saved to' "$work/stderr" >&2
     exit 1
 }
 

@@ -180,6 +180,9 @@ void SdlHost::openAudioOnce() {
 
 // The process ends with the host: it does not wait for a silent audio device to close.
 SdlHost::~SdlHost() {
+    if (x11Guard_) {
+        x11Guard_->ending();
+    }
     if (audio_ && audio_->leaveIfSilent()) {
         library_.audioLeft = true;
     }

@@ -38,6 +38,10 @@ class SdlHost final : public Host {
     // Throws WindowClosed when the window has been closed.
     std::optional<KeyEvent> nextKey() override;
     void present(const Frame& frame) override;
+    // Whether the connection to the X server broke (the call that found it threw WindowClosed).
+    // Nothing of the window can be shut down then: the process must end without destroying the
+    // host.
+    bool displayGone() const { return x11Guard_ && x11Guard_->displayGone(); }
     void sound(const ToneSegment& segment) override;
 
   private:

@@ -11,9 +11,7 @@ work=$(mktemp -d)
 source "$(dirname "${BASH_SOURCE[0]}")/window_session.sh"
 export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 
-echo x >"$work/title.script"
-"$binary" --headless --script "$work/title.script" --screenshot "$work/title.png" ||
-    fail "the scripted run of the title screen"
+reference title x
 
 # gone_at NAME KEYS...: the server killed once the window has taken the keys (NAME the moment).
 report=()
@@ -46,7 +44,7 @@ gone_at() {
 
 at_title() {
     press x
-    await_picture "$work/title.png" >/dev/null || fail "the window did not show the title screen"
+    shows title
 }
 during_logo() {
     # The logo's tune plays for seconds: a moment within it.

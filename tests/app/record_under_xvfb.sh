@@ -39,21 +39,7 @@ keep_golden() {
     "$binary" --headless --script "$1.script" --tones "$1.tones" || fail "the kept script"
 }
 
-# The screens before a game, as a scripted run shows them after KEYS (and a blink of the menu's
-# pointer later): the window must come to show NAME before the next key is typed.
-reference() {
-    local name="$1" keys="$2"
-    echo "$keys" >"$work/$name.script"
-    echo "$keys wait:0.165" >"$work/$name.blink.script"
-    for script in "$name" "$name.blink"; do
-        "$binary" --headless --script "$work/$script.script" --screenshot "$work/$script.png" ||
-            fail "the scripted run of the $name screen"
-    done
-}
-shows() {
-    await_picture "$work/$1.png" "$work/$1.blink.png" >/dev/null ||
-        fail "the window did not come to show the $1 screen"
-}
+# The screens before a game: the window must come to show each before the next key is typed.
 reference title "Space"
 reference menu "Space Enter"
 reference question "Space Enter Enter"

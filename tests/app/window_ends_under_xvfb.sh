@@ -24,34 +24,24 @@ fail() {
 # The exit takes the time of the leak check with LeakSanitizer; the other window tests have it.
 export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 
-# The screens the moments pass through, as scripted runs at the same time of day show them
-# after KEYS (and a blink of the menu's pointer later).
-reference() {
-    local name="$1" keys="$2"
-    echo "$keys" >"$work/$name.script"
-    echo "$keys wait:0.165" >"$work/$name.blink.script"
-    for script in "$name" "$name.blink"; do
-        "$binary" --headless --time 12:00:00 --script "$work/$script.script" \
-            --screenshot "$work/$script.png" || fail "the scripted run of the $name screen"
-    done
-}
+# The screens the moments pass through, as scripted runs at the same time of day show them.
 menu_keys="x Enter"
-reference title "x"
-reference menu "$menu_keys"
-reference question "$menu_keys Enter"
-reference move "$menu_keys Enter j"
+reference title "x" --time 12:00:00
+reference menu "$menu_keys" --time 12:00:00
+reference question "$menu_keys Enter" --time 12:00:00
+reference move "$menu_keys Enter j" --time 12:00:00
 win_keys="wait:3 Enter Down Down Enter"
-reference beginner "$win_keys"
-reference win_question "$win_keys Up Up Enter"
+reference beginner "$win_keys" --time 12:00:00
+reference win_question "$win_keys Up Up Enter" --time 12:00:00
 win_keys+=" Up Up Enter j"
-reference win_move "$win_keys"
+reference win_move "$win_keys" --time 12:00:00
 for drop in 1 2 3; do
     win_keys+=" Down"
-    reference "win_drop$drop" "$win_keys"
+    reference "win_drop$drop" "$win_keys" --time 12:00:00
 done
 think_keys="$menu_keys Down Down Down Down Down Down Down Enter"
-reference think_5s "$think_keys"
-reference think_5s_question "$think_keys Up Up Up Up Up Up Up Enter"
+reference think_5s "$think_keys" --time 12:00:00
+reference think_5s_question "$think_keys Up Up Up Up Up Up Up Enter" --time 12:00:00
 
 # The moments, as pairs after the start: KEY SECONDS presses a key (- for none) and waits that
 # long; KEY @NAME presses it and waits until the window shows the screen NAME. A key ends the
@@ -77,8 +67,7 @@ reach() {
         wait="${all[$((at + 1))]}"
         [[ "$key" == - ]] || press "$key"
         if [[ "$wait" == @* ]]; then
-            await_picture "$work/${wait#@}.png" "$work/${wait#@}.blink.png" >/dev/null ||
-                fail "the window did not come to show the ${wait#@} screen"
+            shows "${wait#@}"
         else
             sleep "$wait"
         fi

@@ -24,7 +24,7 @@ read -r -a tokens <<<"$(sed 's/#.*//' "$golden" | tr -s ' \t\r\n' ' ')"
 
 # The scripted run's picture and state after the first COUNT tokens as NAME.png and NAME.state,
 # and its picture a blink later.
-reference() {
+scripted_after() {
     local count="$1" name="$2"
     echo "${tokens[*]:0:count}" >"$work/$name.script"
     "$binary" --headless --time "$start" --script "$work/$name.script" \
@@ -53,9 +53,9 @@ for index in "${!tokens[@]}"; do
 done
 [[ "${tokens[0]}" == wait:3 ]] && moment[0]=title
 moment[$((${#tokens[@]} - 1))]=end
-reference 0 logo
+scripted_after 0 logo
 for index in "${!tokens[@]}"; do
-    reference $((index + 1)) "after$index"
+    scripted_after $((index + 1)) "after$index"
 done
 
 compared=()
@@ -64,7 +64,7 @@ pictures=0
 # WHAT names the moment, if it is one to report. With --stone, only the rows above the board,
 # where the player's stone stands, must match: the move's time bar runs on in the window while
 # the scripted run types each key at once.
-shows() {
+shows_moment() {
     local only=()
     if [[ "$1" == --stone ]]; then
         only=(--top 48)
@@ -84,7 +84,7 @@ shows() {
 }
 
 start_game --time "$start"
-shows logo logo
+shows_moment logo logo
 for index in "${!tokens[@]}"; do
     token="${tokens[$index]}"
     case "$token" in
@@ -96,9 +96,9 @@ for index in "${!tokens[@]}"; do
     # A move of the stone is taken once the stone stands still; a drop that ends the game is
     # seen in the end's picture, once its effect is over.
     case "$token" in
-        Left | Right) shows --stone "after$index" ;;
-        Down) grep -q '^gameOver=1$' "$work/after$index.state" || shows "after$index" "${moment[$index]}" ;;
-        *) shows "after$index" "${moment[$index]:-}" ;;
+        Left | Right) shows_moment --stone "after$index" ;;
+        Down) grep -q '^gameOver=1$' "$work/after$index.state" || shows_moment "after$index" "${moment[$index]}" ;;
+        *) shows_moment "after$index" "${moment[$index]:-}" ;;
     esac
 done
 kill "$game_pid"

@@ -97,6 +97,29 @@ await_picture() {
     return 1
 }
 
+# The screen NAME as a scripted run shows it after KEYS, as $work/NAME.png, and a blink of the
+# menu's pointer later, as $work/NAME.blink.png; further arguments go to both runs (--time).
+reference() {
+    local name="$1" keys="$2"
+    shift 2
+    echo "$keys" >"$work/$name.script"
+    echo "$keys wait:0.165" >"$work/$name.blink.script"
+    for script in "$name" "$name.blink"; do
+        "$binary" --headless "$@" --script "$work/$script.script" \
+            --screenshot "$work/$script.png" || fail "the scripted run of the $name screen"
+    done
+}
+
+# Waits for the window to show the screen NAME made by reference, the pointer in either phase;
+# the last shot is kept in TMPDIR when it does not come.
+shows() {
+    if ! await_picture "$work/$1.png" "$work/$1.blink.png" >/dev/null; then
+        cp "$work/last_shot.png" "${TMPDIR:-/tmp}/kolumbra-window-$1.png"
+        fail "the window did not come to show the $1 screen (its last shot is kept at" \
+            "${TMPDIR:-/tmp}/kolumbra-window-$1.png)"
+    fi
+}
+
 # Types keys into the window, in xdotool's names.
 press() {
     xdotool key --window "$window" "$@"

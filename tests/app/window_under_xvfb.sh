@@ -11,35 +11,16 @@ binary=$(realpath "$1")
 work=$(mktemp -d)
 source "$(dirname "${BASH_SOURCE[0]}")/window_session.sh"
 
-# What the screen must show, from scripted runs of the same program at the same time of day:
-# NAME.png after the keys, NAME.blink.png a blink of the menu's pointer later.
+# What the screen must show, from scripted runs of the same program at the same time of day.
 time_of_day=12:00:00
-reference() {
-    local name="$1" keys="$2"
-    echo "$keys" >"$work/$name.script"
-    echo "$keys wait:0.165" >"$work/$name.blink.script"
-    for script in "$name" "$name.blink"; do
-        "$binary" --headless --time "$time_of_day" --script "$work/$script.script" \
-            --screenshot "$work/$script.png" || fail "the scripted run of the $name screen"
-    done
-}
-reference title "wait:3"
-reference menu "wait:3 Enter"
-reference question "wait:3 Enter Enter"
-reference move "wait:3 Enter Enter j"
-reference moved "wait:3 Enter Enter j Right"
-reference answered "wait:3 Enter Enter j Right Down"
-reference paused "wait:3 Enter Enter j Right Down Esc"
-reference quit "wait:3 Enter Enter j Right Down Esc Up"
-# Waits for the window to show the screen NAME, the menu's pointer in either phase.
-shows() {
-    if ! await_picture "$work/$1.png" "$work/$1.blink.png" >/dev/null; then
-        cp "$work/last_shot.png" "${TMPDIR:-/tmp}/kolumbra-window-$1.png"
-        cp "$work/$1.png" "${TMPDIR:-/tmp}/kolumbra-window-$1.expected.png"
-        fail "the window does not show the $1 screen (its last shot is kept at" \
-            "${TMPDIR:-/tmp}/kolumbra-window-$1.png)"
-    fi
-}
+reference title "wait:3" --time "$time_of_day"
+reference menu "wait:3 Enter" --time "$time_of_day"
+reference question "wait:3 Enter Enter" --time "$time_of_day"
+reference move "wait:3 Enter Enter j" --time "$time_of_day"
+reference moved "wait:3 Enter Enter j Right" --time "$time_of_day"
+reference answered "wait:3 Enter Enter j Right Down" --time "$time_of_day"
+reference paused "wait:3 Enter Enter j Right Down Esc" --time "$time_of_day"
+reference quit "wait:3 Enter Enter j Right Down Esc Up" --time "$time_of_day"
 
 game_env=(SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/speaker.raw")
 start_game --time "$time_of_day"

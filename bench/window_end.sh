@@ -33,8 +33,15 @@ for audio in dummy muted; do
         sleep 4  # the logo and its tune; the title screen waits for a key
         start=$(date +%s%N)
         "$close_window" "$window"
-        wait "$game_pid" || fail "the game ended with status $?"
+        # A game that does not end is killed after 10 s, and fails the round.
+        (sleep 10 && kill -KILL "$game_pid" 2>/dev/null) &
+        watchdog=$!
+        status=0
+        wait "$game_pid" || status=$?
         game_pid=""
+        kill "$watchdog" 2>/dev/null || true
+        wait "$watchdog" 2>/dev/null || true
+        ((status == 0)) || fail "the game ended with status $status after the close"
         times+=($((($(date +%s%N) - start) / 1000000)))
     done
     sorted=$(printf '%s\n' "${times[@]}" | sort -n)

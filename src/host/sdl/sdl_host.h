@@ -69,8 +69,9 @@ class SdlHost final : public Host {
 
     std::chrono::steady_clock::time_point epoch_ = std::chrono::steady_clock::now();
     Library library_;
-    std::unique_ptr<SDL_Window, WindowDestroyer> window_;
+    // Outlives the window: SDL may still ask about it just after destroying it.
     std::optional<X11WindowGuard> x11Guard_;
+    std::unique_ptr<SDL_Window, WindowDestroyer> window_;
     std::unique_ptr<AudioOutput> audio_;  // none without an audio device
     bool audioTried_ = false;             // also when muted: no device is opened
     std::deque<KeyEvent> keys_;

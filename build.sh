@@ -13,7 +13,8 @@ packages=(build-essential cmake pkg-config libsdl2-dev libpng-dev zlib1g-dev
           console-setup-linux libgtest-dev libgmock-dev libbenchmark-dev)
 web_packages=(emscripten python3)
 deb_packages=(debhelper dpkg-dev fakeroot lintian python3)
-test_packages=(xvfb xauth x11-utils xdotool sox chromium desktop-file-utils appstream groff-base clang python3)
+test_packages=(xvfb xauth x11-utils xdotool sox chromium desktop-file-utils appstream groff-base clang
+               python3 shellcheck pyflakes3 clang-format)
 # libFuzzer comes with clang's runtime, a package of its own on Debian 12.
 if apt-cache show libclang-rt-dev >/dev/null 2>&1; then
     test_packages+=(libclang-rt-dev)
@@ -66,15 +67,17 @@ case "$command" in
             # The page for the browser is WebAssembly, which the sanitizers do not reach: the
             # first pass has built and tested it.
             install_missing "${packages[@]}" "${test_packages[@]}"
-            build "$here/build-sanitize" -DKOLUMBRA_SANITIZE=ON -DKOLUMBRA_WEB=OFF
+            build "$here/build-sanitize" -DKOLUMBRA_SANITIZE=ON -DKOLUMBRA_WEB=OFF -DKOLUMBRA_WERROR=ON
             ctest --test-dir "$here/build-sanitize" --output-on-failure -j "$(nproc)"
         else
             install_missing "${packages[@]}" "${web_packages[@]}" "${test_packages[@]}" \
                 "${deb_packages[@]}"
-            build "$here/build" -DKOLUMBRA_WEB=ON -DKOLUMBRA_SITE_DIR="$here/build-web"
+            build "$here/build" -DKOLUMBRA_WEB=ON -DKOLUMBRA_SITE_DIR="$here/build-web" \
+                -DKOLUMBRA_WERROR=ON
             ctest --test-dir "$here/build" --output-on-failure -j "$(nproc)"
             # The fuzz targets, built by clang for libFuzzer, carry both sanitizers themselves.
-            build "$here/build-fuzz" -DCMAKE_CXX_COMPILER=clang++ -DKOLUMBRA_FUZZ=ON -DKOLUMBRA_WEB=OFF
+            build "$here/build-fuzz" -DCMAKE_CXX_COMPILER=clang++ -DKOLUMBRA_FUZZ=ON -DKOLUMBRA_WEB=OFF \
+                -DKOLUMBRA_WERROR=ON
             ctest --test-dir "$here/build-fuzz" --output-on-failure -j "$(nproc)"
         fi
         ;;

@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Sourced by the window benchmarks: what a running process costs while it waits, from /proc.
 #   idle_figures PID SECONDS   measures for SECONDS and prints the CPU it used (% of a core), its
 #                              peak RSS (KiB) and the most threads seen; fails when it has ended

@@ -56,7 +56,9 @@ cleanup() {
 }
 trap cleanup EXIT
 
+# shellcheck source=../tools/virtual_display.sh
 source "$here/../tools/virtual_display.sh"
+# shellcheck source=idle_figures.sh
 source "$here/idle_figures.sh"
 start_virtual_display "$work" || exit 1
 bus=$(dbus-daemon --session --fork --print-address=1 --print-pid=3 3>"$work/bus.pid")

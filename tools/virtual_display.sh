@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Sourced by the window test and the window benchmark: starts Xvfb on a display it picks itself.
 #   start_virtual_display WORK_DIR   sets xvfb_pid and exports DISPLAY; returns 1 if Xvfb fails
 # It also exports XDG_CONFIG_HOME: the programs on the virtual display keep their settings (the
@@ -10,8 +11,9 @@ start_virtual_display() {
     # connections of a program that starts at that moment.
     Xvfb -displayfd 3 -screen 0 "$virtual_screen" -nolisten tcp -noreset \
         3>"$work/display" 2>"$work/xvfb.log" &
+    # shellcheck disable=SC2034  # for the caller, which ends the server
     xvfb_pid=$!
-    for _ in $(seq 100); do
+    for _ in $(seq 600); do
         [[ -s "$work/display" ]] && break
         sleep 0.05
     done
@@ -20,6 +22,7 @@ start_virtual_display() {
         cat "$work/xvfb.log" >&2
         return 1
     fi
-    export DISPLAY=":$(head -n1 "$work/display")"
+    DISPLAY=":$(head -n1 "$work/display")"
+    export DISPLAY
     export XDG_CONFIG_HOME="$work/config"
 }

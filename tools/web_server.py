@@ -3,15 +3,23 @@
 
     tools/web_server.py FOLDER [PORT]     prints the address, serves until Ctrl+C
 
-The browser test and the benchmark start the same server inside their own process."""
+Only regular files inside the folder are served (a symlink that leads out of it is not), never
+a folder's listing; a client that sends nothing for a while is dropped, and only so many are
+served at once. The browser test and the benchmark start the same server inside their own
+process."""
 
 import functools
+import http
 import http.server
+import os
 import sys
 import threading
 
+TIMEOUT_S = 10
+MAX_CONNECTIONS = 64
 
-class _QuietHandler(http.server.SimpleHTTPRequestHandler):
+
+class _Handler(http.server.SimpleHTTPRequestHandler):
     # Browsers compile WebAssembly while it downloads only when it comes with its own type.
     extensions_map = {**http.server.SimpleHTTPRequestHandler.extensions_map,
                       ".wasm": "application/wasm", ".js": "text/javascript"}
@@ -24,25 +32,91 @@ class _QuietHandler(http.server.SimpleHTTPRequestHandler):
     def log_message(self, format, *args):
         pass
 
+    def served_file(self):
+        """The regular file inside the folder that the request names, or None; raises
+        ValueError for a path no file can have (a NUL byte)."""
+        wanted = self.translate_path(self.path)
+        if "\0" in wanted:
+            raise ValueError("a NUL byte in the path")
+        if os.path.isdir(wanted):
+            wanted = os.path.join(wanted, "index.html")
+        root = os.path.realpath(self.directory)
+        resolved = os.path.realpath(wanted)
+        if os.path.commonpath([root, resolved]) != root or not os.path.isfile(resolved):
+            return None
+        return resolved
 
-def start(folder, port=0):
+    def send_head(self):
+        try:
+            path = self.served_file()
+        except ValueError:
+            self.send_error(http.HTTPStatus.BAD_REQUEST, "Bad path")
+            return None
+        if path is None:
+            self.send_error(http.HTTPStatus.NOT_FOUND, "File not found")
+            return None
+        try:
+            served = open(path, "rb")
+        except OSError:
+            self.send_error(http.HTTPStatus.NOT_FOUND, "File not found")
+            return None
+        self.send_response(http.HTTPStatus.OK)
+        self.send_header("Content-Type", self.guess_type(path))
+        self.send_header("Content-Length", str(os.fstat(served.fileno()).st_size))
+        self.end_headers()
+        return served
+
+
+class _Server(http.server.ThreadingHTTPServer):
+    """A thread for each connection, up to a limit: further connections are closed at once."""
+    daemon_threads = True
+
+    def __init__(self, address, handler, max_connections):
+        self._free = threading.BoundedSemaphore(max_connections)
+        super().__init__(address, handler)
+
+    def process_request(self, request, client_address):
+        if not self._free.acquire(blocking=False):
+            self.shutdown_request(request)
+            return
+        super().process_request(request, client_address)
+
+    def process_request_thread(self, request, client_address):
+        try:
+            super().process_request_thread(request, client_address)
+        finally:
+            self._free.release()
+
+    def handle_error(self, request, client_address):
+        pass  # a client that went away, or sent nonsense: nothing for the person serving
+
+
+def start(folder, port=0, timeout_s=TIMEOUT_S, max_connections=MAX_CONNECTIONS):
     """Starts serving `folder` on 127.0.0.1:`port` (0: any free port) in a background thread;
     returns the server, whose server_address holds the port. Stop it with shutdown()."""
-    handler = functools.partial(_QuietHandler, directory=str(folder))
-    server = http.server.ThreadingHTTPServer(("127.0.0.1", port), handler)
-    server.daemon_threads = True
+    handler = functools.partial(type("_TimedHandler", (_Handler,), {"timeout": timeout_s}),
+                                directory=str(folder))
+    server = _Server(("127.0.0.1", port), handler, max_connections)
     threading.Thread(target=server.serve_forever, daemon=True).start()
     return server
 
 
 def main():
-    if len(sys.argv) not in (2, 3) or not (len(sys.argv) == 2 or sys.argv[2].isdigit()):
+    if len(sys.argv) not in (2, 3):
         sys.exit("usage: tools/web_server.py FOLDER [PORT]")
-    port = int(sys.argv[2]) if len(sys.argv) == 3 else 8000
+    folder = sys.argv[1]
+    if not os.path.isdir(folder):
+        sys.exit(f"kolumbra: there is no folder {folder} to serve; build the page first, as "
+                 "./build.sh web does")
+    port_text = sys.argv[2] if len(sys.argv) == 3 else "8000"
+    if not port_text.isdigit() or not 0 <= int(port_text) <= 65535:
+        sys.exit(f"kolumbra: {port_text} is not a port; give a number from 1 to 65535, as in "
+                 "./build.sh web 8080")
+    port = int(port_text)
     try:
-        server = start(sys.argv[1], port)
+        server = start(folder, port)
     except OSError as error:
-        sys.exit(f"web_server: cannot listen on 127.0.0.1:{port} ({error.strerror}); "
+        sys.exit(f"kolumbra: cannot listen on 127.0.0.1:{port} ({error.strerror}); "
                  "give another port, as in ./build.sh web 8080")
     print(f"Kolumbra is served at http://127.0.0.1:{server.server_address[1]}/ "
           "(Ctrl+C stops)", flush=True)

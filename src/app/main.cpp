@@ -1,6 +1,9 @@
 // kolumbra: four in a row against the computer, in a window or as a scripted headless run.
 
+#include <unistd.h>
+
 #include <csignal>
+#include <cstdlib>
 #include <deque>
 #include <iostream>
 #include <optional>
@@ -26,6 +29,7 @@
 #include "host/sdl/sdl_host.h"
 #include "host/sdl/window_config.h"
 #include "host/speaker_synth.h"
+#include "host/startup_signals.h"
 #include "host/wav_writer.h"
 #include "platform/machine.h"
 
@@ -215,12 +219,23 @@ int runWindow(const Options& options) {
         saveWindowConfig(*keptShape, window.shape(), std::cerr);
     }
     writeEndOfRun(options, machine);
+    if (window.displayGone()) {
+        // Nothing of the window can be closed any more: the process ends without it.
+        std::cerr << "kolumbra: the display went away\n";
+        std::_Exit(1);
+    }
     return 0;
 }
 
 }  // namespace
 
 }  // namespace kolumbra
+
+// Before anything else of the program, even before main: a signal at any moment ends the window
+// as it does once the window is open.
+__attribute__((constructor)) static void noteStartupSignals() {
+    kolumbra::startup_signals::note();
+}
 
 int main(int argc, char** argv) {
     using namespace kolumbra;
@@ -239,6 +254,9 @@ int main(int argc, char** argv) {
     if (options.version) {
         std::cout << "kolumbra " KOLUMBRA_VERSION "\n";
         return 0;
+    }
+    if (options.headless) {
+        startup_signals::restoreDefaults();  // a scripted run ends by a signal as commands do
     }
     // A file-size limit makes a write fail (EFBIG), which each output says in one line, rather
     // than kill the program.

@@ -40,22 +40,35 @@ keep_golden() {
     "$binary" --headless --script "$1.script" --tones "$1.tones" || fail "the kept script"
 }
 
+# The screens before a game: the window must come to show each before the next key is typed.
+reference title "Space"
+reference menu "Space Enter"
+reference question "Space Enter Enter"
+reference move "Space Enter Enter j"
+
 session() {
+    reference thinking "Space Enter Down Down Down Down Down Down Down Enter"
+    reference skilled "Space Enter Down Down Down Down Down Down Down Enter Up Up Up Up Enter"
+    reference new_game "Space Enter Down Down Down Down Down Down Down Enter Up Up Up Up Enter
+        Up Up Up Enter"
+    reference first_move "$(cat "$work/new_game.script") j"
     start_game --record "$work/session.script" --state "$work/window.state" \
         --screenshot "$work/window.png"
     sleep 0.8
     press space  # the logo cut short
-    sleep 1.5
+    shows title
     press Return  # "Start"
-    sleep 1.5
+    shows menu
     press --delay 150 Down Down Down Down Down Down Down Return  # 5 s to think
-    sleep 0.5
+    shows thinking
     press --delay 150 Up Up Up Up Return  # the skilled level
-    sleep 0.5
+    shows skilled
     press --delay 150 Up Up Up Return  # a new game
-    sleep 0.8
+    shows new_game
     press j  # the player begins
-    sleep 0.8
+    shows first_move
+    # From here on keys come at a person's pace, some of them typed ahead on purpose: the
+    # recording must replay to the window's end whenever they came.
     press --delay 300 Right Right Down
     sleep 3
     press --delay 15 Right Right  # the second while the stone slides: typed ahead, thrown away
@@ -95,13 +108,13 @@ kill_mid_game() {
     start_game --record "$work/killed.script" --raw-screenshots
     sleep 0.8
     press space
-    sleep 1.5
+    shows title
     press Return
-    sleep 1.5
+    shows menu
     press Return  # a new game
-    sleep 0.8
+    shows question
     press j
-    sleep 0.8
+    shows move
     press --delay 300 Right Right Down
     sleep 3
     press Escape  # the menu over the game: only its pointer blinks
@@ -154,11 +167,13 @@ playback() {
     local played_ms=$((($(date +%s%N) - start) / 1000000))
     ((played_ms >= 4000)) || fail "the script of 4 s was played in $played_ms ms"
     kill -0 "$game_pid" 2>/dev/null || fail "the window closed after the script"
-    sleep 0.2
-    cmp -s "$(screenshot)" "$work/scripted.png" ||
+    await_picture "$work/scripted.png" >/dev/null ||
         fail "the window does not show what the scripted run shows"
     press j  # the player's now
-    sleep 0.5
+    for _ in $(seq 600); do
+        cmp -s "$(screenshot)" "$work/scripted.png" || break
+        sleep 0.05
+    done
     xdotool windowclose "$window"
     await_end 10
     cmp -s "$work/window.png" "$work/scripted.png" &&

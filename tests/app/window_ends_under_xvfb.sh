@@ -24,41 +24,53 @@ fail() {
 # The exit takes the time of the leak check with LeakSanitizer; the other window tests have it.
 export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 
-# Keys, each followed by the seconds to wait for the game to take it in: KEY SECONDS ...
-play() {
-    while [[ $# -ge 2 ]]; do
-        press "$1"
-        sleep "$2"
-        shift 2
-    done
-}
+# The screens the moments pass through, as scripted runs at the same time of day show them.
+menu_keys="x Enter"
+reference title "x" --time 12:00:00
+reference menu "$menu_keys" --time 12:00:00
+reference question "$menu_keys Enter" --time 12:00:00
+reference move "$menu_keys Enter j" --time 12:00:00
+win_keys="wait:3 Enter Down Down Enter"
+reference beginner "$win_keys" --time 12:00:00
+reference win_question "$win_keys Up Up Enter" --time 12:00:00
+win_keys+=" Up Up Enter j"
+reference win_move "$win_keys" --time 12:00:00
+for drop in 1 2 3; do
+    win_keys+=" Down"
+    reference "win_drop$drop" "$win_keys" --time 12:00:00
+done
+think_keys="$menu_keys Down Down Down Down Down Down Down Enter"
+reference think_5s "$think_keys" --time 12:00:00
+reference think_5s_question "$think_keys Up Up Up Up Up Up Up Enter" --time 12:00:00
 
-# The moments, as keys after the start. A key ends the logo at once; before the win the logo
-# ends by itself, so that the random source is seeded as in a scripted run at 12:00:00 and the
-# beginner lets the stack in column 1 win.
-logo=(sleep 0.3)
-title=(sleep 0.3 x 1.5)
-to_menu=("${title[@]}" Return 1.5)
-to_question=("${to_menu[@]}" Return 0.5)
-to_move=("${to_question[@]}" j 0.5)
-to_win=(sleep 3.5 Return 1.5 Down 0.2 Down 0.2 Return 0.3 Up 0.2 Up 0.2 Return 0.5 j 0.5
-    Down 2.5 Down 2.5 Down 2.5 Down 1)
+# The moments, as pairs after the start: KEY SECONDS presses a key (- for none) and waits that
+# long; KEY @NAME presses it and waits until the window shows the screen NAME. A key ends the
+# logo at once; before the win the logo ends by itself, so that the random source is seeded as
+# in a scripted run at 12:00:00 and the beginner lets the stack in column 1 win.
+logo=(- 0.3)
+title=(- 0.3 x @title)
+to_menu=("${title[@]}" Return @menu)
+to_question=("${to_menu[@]}" Return @question)
+to_move=("${to_question[@]}" j @move)
+to_win=(- @title Return @menu Down 0.2 Down 0.2 Return @beginner Up 0.2 Up 0.2 Return
+    @win_question j @win_move Down @win_drop1 Down @win_drop2 Down @win_drop3 Down 1)
 to_time_out=("${to_menu[@]}" Down 0.2 Down 0.2 Down 0.2 Down 0.2 Down 0.2 Down 0.2 Down 0.2
-    Return 0.3 Up 0.2 Up 0.2 Up 0.2 Up 0.2 Up 0.2 Up 0.2 Up 0.2 Return 0.5 j 5.5)
+    Return @think_5s Up 0.2 Up 0.2 Up 0.2 Up 0.2 Up 0.2 Up 0.2 Up 0.2 Return @think_5s_question
+    j 5.5)
 
-# reach MOMENT...: the keys of a moment, as an array name and extra keys.
+# reach KEY WAIT...: the pairs of a moment.
 reach() {
-    local -n keys="$1"
-    shift
-    local all=("${keys[@]}" "$@")
-    local at=0
-    while [[ $at -lt ${#all[@]} ]]; do
-        if [[ "${all[$at]}" == sleep ]]; then
-            sleep "${all[$((at + 1))]}"
+    local all=("$@")
+    local at key wait
+    for ((at = 0; at < ${#all[@]}; at += 2)); do
+        key="${all[$at]}"
+        wait="${all[$((at + 1))]}"
+        [[ "$key" == - ]] || press "$key"
+        if [[ "$wait" == @* ]]; then
+            shows "${wait#@}"
         else
-            play "${all[$at]}" "${all[$((at + 1))]}"
+            sleep "$wait"
         fi
-        at=$((at + 2))
     done
 }
 
@@ -94,7 +106,7 @@ end_by() {
     report+=$(printf '\n  %-8s %-34s %4d ms, status %d' "$how" "$when" "$ms" "$status")
     [[ $status -eq 0 ]] || fail "$how $when: status $status"
     ((ms <= limit_ms)) || fail "$how $when: ended after $ms ms"
-    if grep -v 'no audio device' "$work/stderr" | grep -q .; then
+    if grep -v 'no audio device\|screenshot saved to' "$work/stderr" | grep -q .; then
         fail "$how $when: the game wrote on stderr: $(cat "$work/stderr")"
     fi
 }
@@ -107,39 +119,39 @@ case_at() {
     end_by "$how" "$when"
 }
 
-case_at close "at the logo" logo
-case_at close "at the title screen" title
-case_at close "on the instructions page" title Left 0.2 Left 0.2 Return 1
-case_at close "on the information page" title Left 0.2 Return 1
-case_at close "in the menu" to_menu
-case_at close "at the who-begins question" to_question
-case_at close "during the player's move" to_move
-case_at close "during the player's slide" to_move Right 0.01
-case_at close "during the computer's slide" to_move Down 0.3
-case_at close "during a win's effect" to_win
-case_at close "during the time-out's pause" to_time_out
-case_at close "during the quit's curtain" to_menu Up 0.3 Return 0.2
-case_at destroy "at the title screen" title
-case_at destroy "during the computer's slide" to_move Down 0.3
+case_at close "at the logo" "${logo[@]}"
+case_at close "at the title screen" "${title[@]}"
+case_at close "on the instructions page" "${title[@]}" Left 0.2 Left 0.2 Return 1
+case_at close "on the information page" "${title[@]}" Left 0.2 Return 1
+case_at close "in the menu" "${to_menu[@]}"
+case_at close "at the who-begins question" "${to_question[@]}"
+case_at close "during the player's move" "${to_move[@]}"
+case_at close "during the player's slide" "${to_move[@]}" Right 0.01
+case_at close "during the computer's slide" "${to_move[@]}" Down 0.3
+case_at close "during a win's effect" "${to_win[@]}"
+case_at close "during the time-out's pause" "${to_time_out[@]}"
+case_at close "during the quit's curtain" "${to_menu[@]}" Up 0.3 Return 0.2
+case_at destroy "at the title screen" "${title[@]}"
+case_at destroy "during the computer's slide" "${to_move[@]}" Down 0.3
 for signal in INT TERM; do
     start_game --time 12:00:00 && end_by "$signal" "as soon as the window is there"
-    case_at "$signal" "at the logo" logo
-    case_at "$signal" "at the title screen" title
-    case_at "$signal" "in the menu" to_menu
-    case_at "$signal" "during the computer's slide" to_move Down 0.3
-    case_at "$signal" "during a win's effect" to_win
+    case_at "$signal" "at the logo" "${logo[@]}"
+    case_at "$signal" "at the title screen" "${title[@]}"
+    case_at "$signal" "in the menu" "${to_menu[@]}"
+    case_at "$signal" "during the computer's slide" "${to_move[@]}" Down 0.3
+    case_at "$signal" "during a win's effect" "${to_win[@]}"
 done
 
 # No audio device: one warning, and the game goes on to the menu and quits from it.
 game_env=(SDL_AUDIODRIVER=none)
 start_game --time 12:00:00
-reach to_menu Up 0.3 Return 0.1
+reach "${to_menu[@]}" Up 0.3 Return 0.1
 wait_for_end
 [[ $status -eq 0 ]] || fail "without an audio device the quit ended with status $status"
-if [[ "$(grep -c . "$work/stderr")" -ne 1 ]] || ! grep -q '^kolumbra: no audio device (SDL: .*); playing without sound$' "$work/stderr"; then
+if [[ "$(grep -vc 'screenshot saved to' "$work/stderr")" -ne 1 ]] || ! grep -q '^kolumbra: no audio device (SDL: .*); playing without sound$' "$work/stderr"; then
     fail "without an audio device stderr was not one warning: $(cat "$work/stderr")"
 fi
 
 echo "how the window ended:$report"
-echo "without an audio device: $(cat "$work/stderr"), then played to the menu and quit"
+echo "without an audio device: $(grep -v "screenshot saved to" "$work/stderr"), then played to the menu and quit"
 exit $((failures > 0))

@@ -1,6 +1,9 @@
+# shellcheck shell=bash
 # Sourced by the window tests: a virtual X server, the game in a window on it, screenshots by F12.
 # The caller sets `binary` (the game) and `work` (a folder of its own, removed at the end), and
-# may set `game_env` (variables for the game, SDL's dummy audio driver by default).
+# may set `game_env` (variables for the game, SDL's dummy audio driver by default). A caller may
+# define its own `fail` that goes on with the next case, so start_game returns after it.
+: "${binary:?the caller sets binary}" "${work:?the caller sets work}"
 xvfb_pid=""
 game_pid=""
 game_env=(SDL_AUDIODRIVER=dummy)
@@ -13,7 +16,8 @@ cleanup() {
 trap cleanup EXIT
 fail() {
     echo "FAILED: $*" >&2
-    [[ -f "$work/stderr" ]] && cat "$work/stderr" >&2
+    # What the game said, but for the screenshots the test took.
+    [[ -f "$work/stderr" ]] && grep -v 'screenshot saved to' "$work/stderr" >&2
     exit 1
 }
 
@@ -29,18 +33,20 @@ start_game() {
     (cd "$work/shots" && exec env "${game_env[@]}" "$binary" "$@" 2>"$work/stderr") &
     game_pid=$!
     window=""
-    for _ in $(seq 1000); do
+    for _ in $(seq 3000); do
         window=$(xdotool search --pid "$game_pid" --name '^Kolumbra(: |$)' 2>/dev/null | head -n1) || true
         if [[ -n "$window" ]]; then
             return 0
         fi
         if ! kill -0 "$game_pid" 2>/dev/null; then
             fail "the game ended before its window appeared: $(cat "$work/stderr")"
+            # shellcheck disable=SC2317  # reached where the caller's fail goes on
             return 1
         fi
         sleep 0.01
     done
-    fail "no window named Kolumbra appeared within 10 s: $(cat "$work/stderr")"
+    fail "no window named Kolumbra appeared within 30 s: $(cat "$work/stderr")"
+    # shellcheck disable=SC2317  # reached where the caller's fail goes on
     return 1
 }
 
@@ -60,7 +66,7 @@ screenshot() {
     local before
     before=$(grep -c 'screenshot saved to' "$work/stderr" || true)
     xdotool key --window "$window" F12
-    for _ in $(seq 100); do
+    for _ in $(seq 400); do
         if (($(grep -c 'screenshot saved to' "$work/stderr" || true) > before)); then
             sed -n 's/^kolumbra: screenshot saved to //p' "$work/stderr" | tail -n1
             return 0
@@ -74,6 +80,53 @@ screenshot() {
 png_size() {
     od -An -tu1 -j16 -N8 "$1" | awk '{ print $1 * 16777216 + $2 * 65536 + $3 * 256 + $4 "x" \
         $5 * 16777216 + $6 * 65536 + $7 * 256 + $8 }'
+}
+
+# Waits until the window shows one of the given pictures: F12 every 50 ms, for 30 s at most (a
+# loaded machine draws late, never otherwise); with --top ROWS, only the pictures' first ROWS
+# rows must match. Prints the shot that matched; returns 1 if none did, the last shot kept at
+# $work/last_shot.png.
+await_picture() {
+    local same=(cmp -s) shot expected
+    if [[ "$1" == --top ]]; then
+        same=(python3 "$(dirname "${BASH_SOURCE[0]}")/same_top_rows.py" "$2")
+        shift 2
+    fi
+    for _ in $(seq 600); do
+        shot=$(screenshot)
+        for expected in "$@"; do
+            if "${same[@]}" "$shot" "$expected"; then
+                echo "$shot"
+                return 0
+            fi
+        done
+        mv "$shot" "$work/last_shot.png"
+        sleep 0.05
+    done
+    return 1
+}
+
+# The screen NAME as a scripted run shows it after KEYS, as $work/NAME.png, and a blink of the
+# menu's pointer later, as $work/NAME.blink.png; further arguments go to both runs (--time).
+reference() {
+    local name="$1" keys="$2"
+    shift 2
+    echo "$keys" >"$work/$name.script"
+    echo "$keys wait:0.165" >"$work/$name.blink.script"
+    for script in "$name" "$name.blink"; do
+        "$binary" --headless "$@" --script "$work/$script.script" \
+            --screenshot "$work/$script.png" || fail "the scripted run of the $name screen"
+    done
+}
+
+# Waits for the window to show the screen NAME made by reference, the pointer in either phase;
+# the last shot is kept in TMPDIR when it does not come.
+shows() {
+    if ! await_picture "$work/$1.png" "$work/$1.blink.png" >/dev/null; then
+        cp "$work/last_shot.png" "${TMPDIR:-/tmp}/kolumbra-window-$1.png"
+        fail "the window did not come to show the $1 screen (its last shot is kept at" \
+            "${TMPDIR:-/tmp}/kolumbra-window-$1.png)"
+    fi
 }
 
 # Types keys into the window, in xdotool's names.

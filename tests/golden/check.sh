@@ -11,6 +11,7 @@ name=$(basename "$script" .script)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
+# shellcheck source=golden_run.sh
 source "$golden/golden_run.sh"
 golden_run "$binary" "$script" "$work"
 

@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Sourced by check.sh and regenerate.sh: one scripted run and the outputs a golden file keeps.
 #   golden_run BINARY NAME.script OUT_DIR
 # writes OUT_DIR/NAME.state, NAME.tones, NAME.png and the screenshot's checksum NAME.png.sha256.

@@ -10,6 +10,7 @@ if [[ $# -ne 1 || ! -x "$1" ]]; then
 fi
 binary=$(realpath "$1")
 golden=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+# shellcheck source=golden_run.sh
 source "$golden/golden_run.sh"
 for script in "$golden"/*.script; do
     golden_run "$binary" "$script" "$golden"

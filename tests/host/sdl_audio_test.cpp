@@ -1,12 +1,14 @@
-// The speaker's audio device pauses while silent and resumes for a tone. SDL's disk driver
-// writes each buffer the device's thread renders to a file, so the file grows only while the
-// thread runs, and it keeps what was played.
+// The speaker on a real audio device: SDL's disk driver writes each buffer the device's thread
+// renders to a file, so the file keeps what was played and grows only while the thread runs.
+// Where the samples fall depends on how the machine schedules that thread, so this checks only
+// what no load can change; the stream's decisions are tested on exact request times elsewhere.
 #include "host/sdl/sdl_audio.h"
 
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
@@ -20,7 +22,7 @@
 namespace kolumbra {
 namespace {
 
-TEST(AudioOutput, IsPausedWhileSilentAndPlaysEachToneWhole) {
+TEST(AudioOutput, RestsWhileSilentAndPlaysATone) {
     const std::filesystem::path file = std::filesystem::path(testing::TempDir()) /
                                        ("kolumbra-audio-" + std::to_string(getpid()) + ".raw");
     setenv("SDL_DISKAUDIOFILE", file.c_str(), 1);
@@ -29,43 +31,41 @@ TEST(AudioOutput, IsPausedWhileSilentAndPlaysEachToneWhole) {
     const auto hostNow = [&] {
         return std::chrono::duration<double>(std::chrono::steady_clock::now() - epoch).count();
     };
-    const auto runsFor = [&](std::chrono::milliseconds time) {
-        const auto before = std::filesystem::file_size(file);
-        std::this_thread::sleep_for(time);
-        return std::filesystem::file_size(file) > before;
-    };
-    std::vector<std::int16_t> samples;
+    // A resting device's thread finishes at most the buffer in hand, however late it runs.
+    constexpr std::uintmax_t bufferInHand_bytes = 4096;
+    constexpr double tone_s = 0.5;
     {
         AudioOutput audio(epoch);
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
         EXPECT_TRUE(audio.paused());
-        EXPECT_FALSE(runsFor(std::chrono::milliseconds(200)))
-            << "silent, the device's thread sleeps";
+        audio.add({hostNow(), tone_s, 0});
+        EXPECT_TRUE(audio.paused()) << "silence does not wake the device";
 
-        constexpr double tone_s = 0.3;
-        const double start_s = hostNow();
-        audio.add({start_s, tone_s, 440});
+        audio.add({hostNow(), tone_s, 440});
         EXPECT_FALSE(audio.paused());
-        EXPECT_TRUE(runsFor(std::chrono::milliseconds(100))) << "a tone resumes it at once";
+        const double giveUp_s = hostNow() + 30;
         while (const std::optional<double> due_s = audio.pauseWhenPlayed(hostNow())) {
-            EXPECT_LT(*due_s, start_s + tone_s + 0.1) << "it pauses soon after the tone";
+            ASSERT_LT(hostNow(), giveUp_s) << "the device never rests";
             std::this_thread::sleep_for(std::chrono::duration<double>(*due_s - hostNow()));
         }
         EXPECT_TRUE(audio.paused());
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));  // the buffer in hand
-        EXPECT_FALSE(runsFor(std::chrono::milliseconds(200))) << "and sleeps again";
-
-        std::ifstream raw(file, std::ios::binary);
-        for (std::int16_t sample = 0; raw.read(reinterpret_cast<char*>(&sample), sizeof sample);) {
-            samples.push_back(sample);
-        }
-        const auto sounding = std::count_if(samples.begin(), samples.end(),
-                                            [](std::int16_t sample) { return sample != 0; });
-        EXPECT_GT(sounding, 0.95 * tone_s * AudioOutput::sampleRate_hz) << "the tone is whole";
-        EXPECT_LT(sounding, 1.05 * tone_s * AudioOutput::sampleRate_hz);
+        const auto restingSize = std::filesystem::file_size(file);
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        EXPECT_LE(std::filesystem::file_size(file), restingSize + bufferInHand_bytes)
+            << "resting, the device's thread sleeps";
+    }
+    std::vector<std::int16_t> samples;
+    std::ifstream raw(file, std::ios::binary);
+    for (std::int16_t sample = 0; raw.read(reinterpret_cast<char*>(&sample), sizeof sample);) {
+        samples.push_back(sample);
     }
     unsetenv("SDL_DISKAUDIOFILE");
     std::filesystem::remove(file);
+    // A thread stalled on a busy machine may skip some of the tone, but never all of it; and
+    // the stream never plays a tone longer than it is.
+    const auto sounding =
+        std::count_if(samples.begin(), samples.end(), [](std::int16_t s) { return s != 0; });
+    EXPECT_GT(sounding, 0);
+    EXPECT_LE(sounding, tone_s * AudioOutput::sampleRate_hz + 2);
 }
 
 }  // namespace

@@ -37,13 +37,20 @@ TEST(WindowInput, TheStickPointsPastItsDeadZoneAndLetsGoNearTheMiddle) {
         int x, y;
         std::optional<PadButton> held, direction;
     } cases[] = {
-        {0, 0, none, none},         {15000, 0, none, none},  // within the dead zone
-        {20000, 0, none, right},    {-20000, 3000, none, left},   {2000, 30000, none, down},
-        {-5000, -32768, none, up},  {12000, 0, right, right},      // held until nearly back in the
-                                                                   // middle
-        {9000, 0, right, none},     {12000, 25000, right, right},  // still pushed right while
-                                                                   // moving down
-        {5000, 25000, right, down}, {-20000, 0, right, left},
+        {0, 0, none, none},
+        // within the dead zone
+        {15000, 0, none, none},
+        {20000, 0, none, right},
+        {-20000, 3000, none, left},
+        {2000, 30000, none, down},
+        {-5000, -32768, none, up},
+        // held until nearly back in the middle
+        {12000, 0, right, right},
+        {9000, 0, right, none},
+        // still pushed right while moving down
+        {12000, 25000, right, right},
+        {5000, 25000, right, down},
+        {-20000, 0, right, left},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(stickDirection(c.x, c.y, c.held), c.direction)

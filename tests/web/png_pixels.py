@@ -13,8 +13,9 @@ def _paeth(left, up, up_left):
     return up if distance_up <= distance_up_left else up_left
 
 
-def read_rgb(data):
-    """(width, height, RGB bytes) of a PNG given as bytes; raises ValueError for other kinds."""
+def read_rgb(data, rows=None):
+    """(width, height, RGB bytes) of a PNG given as bytes, only its first `rows` rows if given;
+    raises ValueError for other kinds."""
     if data[:8] != b"\x89PNG\r\n\x1a\n":
         raise ValueError("not a PNG file")
     at, compressed, header = 8, b"", None
@@ -36,7 +37,7 @@ def read_rgb(data):
     raw = zlib.decompress(compressed)
     previous = bytearray(stride)
     rgb = bytearray()
-    for row in range(height):
+    for row in range(height if rows is None else min(rows, height)):
         start = row * (stride + 1)
         kind, line = raw[start], bytearray(raw[start + 1:start + 1 + stride])
         for i in range(stride):

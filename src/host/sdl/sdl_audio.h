@@ -6,8 +6,7 @@
 #include <mutex>
 #include <optional>
 
-#include "host/sdl/audio_clock.h"
-#include "host/speaker_synth.h"
+#include "host/sdl/speaker_stream.h"
 #include "platform/host.h"
 
 namespace kolumbra {
@@ -32,6 +31,11 @@ class AudioOutput {
     // at which to ask again.
     std::optional<double> pauseWhenPlayed(double now_s);
     bool paused() const { return paused_; }
+    // For the end of the process: a paused device, which has nothing left to play, is then left
+    // as it is rather than closed (closing waits some 30 ms for the device's thread to play out
+    // buffers of silence); its thread sleeps at the device's lock until the process ends, and
+    // SDL's audio must not be shut down. Returns whether it was left so.
+    bool leaveIfSilent();
 
   private:
     static void fill(void* self, Uint8* stream, int length_bytes);
@@ -40,15 +44,11 @@ class AudioOutput {
     void resume();
 
     std::chrono::steady_clock::time_point hostEpoch_;
-    std::mutex mutex_;  // guards what follows between the two threads
-    SpeakerSynth synth_;
-    std::optional<AudioClock> clock_;
+    std::mutex mutex_;                     // guards the stream between the two threads
+    std::optional<SpeakerStream> stream_;  // once the device's buffer size is known
     SDL_AudioDeviceID device_ = 0;
     bool paused_ = false;
-    double playDelay_s_ = 0;    // from a tone's end on the host clock until the device has it
-    double playedBy_s_ = 0;     // host time by which the device has played every tone added
-    double lastToneEnd_s_ = 0;  // on the host clock
-    double renderedTo_s_ = 0;   // how far the stream has been rendered, on the host clock
+    bool left_ = false;
 };
 
 }  // namespace kolumbra

@@ -22,6 +22,7 @@
 #include "host/sdl/sharp_scaler.h"
 #include "host/sdl/stderr_silenced.h"
 #include "host/sdl/window_picture.h"
+#include "host/startup_signals.h"
 #include "platform/failure.h"
 
 namespace kolumbra {
@@ -93,7 +94,18 @@ SdlHost::Library::Library() {
         noDisplay("neither DISPLAY nor WAYLAND_DISPLAY is set");
     }
     std::optional<StderrSilenced> silenced(std::in_place);  // the probes of the drivers
-    const bool started = SDL_Init(SDL_INIT_VIDEO) == 0;
+    bool started = false;
+    {
+        // SDL turns SIGINT and SIGTERM into a quit event from here on; one that came while the
+        // program was starting is that event now.
+        const startup_signals::HandOver handOver;
+        started = SDL_Init(SDL_INIT_VIDEO) == 0;
+        if (started && startup_signals::came()) {
+            SDL_Event quit{};
+            quit.type = SDL_QUIT;
+            SDL_PushEvent(&quit);
+        }
+    }
     silenced.reset();
     if (!started) {
         const std::string reason = SDL_GetError();
@@ -110,7 +122,12 @@ SdlHost::Library::Library() {
 }
 
 SdlHost::Library::~Library() {
-    if (!abandoned) {
+    if (abandoned) {
+        return;
+    }
+    if (audioLeft) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    } else {
         SDL_Quit();
     }
 }
@@ -185,7 +202,14 @@ void SdlHost::startControllersOnce() {
     }
 }
 
+// The process ends with the host: it does not wait for a silent audio device to close.
 SdlHost::~SdlHost() {
+    if (x11Guard_) {
+        x11Guard_->ending();
+    }
+    if (audio_ && audio_->leaveIfSilent()) {
+        library_.audioLeft = true;
+    }
     if (windowDestroyed_) {
         // SDL would ask the X server to destroy the window again and die of the error it gets;
         // the process is ending, so the video side is left as it is.

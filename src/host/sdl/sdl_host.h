@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "host/input_event.h"
-#include "host/png_writer.h"
 #include "host/pad_directions.h"
+#include "host/png_writer.h"
 #include "host/sdl/window_canvas.h"
 #include "host/sdl/window_settings.h"
 #include "host/sdl/x11_guard.h"
@@ -51,6 +51,10 @@ class SdlHost final : public Host {
     // Throws WindowClosed when the window has been closed.
     std::optional<KeyEvent> nextKey() override;
     void present(const Frame& frame) override;
+    // Whether the connection to the X server broke (the call that found it threw WindowClosed).
+    // Nothing of the window can be shut down then: the process must end without destroying the
+    // host.
+    bool displayGone() const { return x11Guard_ && x11Guard_->displayGone(); }
     void sound(const ToneSegment& segment) override;
 
     // The mouse's clicks and motion over the picture and the game controller's buttons, as they
@@ -64,6 +68,7 @@ class SdlHost final : public Host {
         Library(const Library&) = delete;
         Library& operator=(const Library&) = delete;
         bool abandoned = false;  // left to the end of the process instead of shut down
+        bool audioLeft = false;  // its audio only, as a device was left open
     };
     struct WindowDestroyer {
         void operator()(SDL_Window* window) const;
@@ -97,8 +102,9 @@ class SdlHost final : public Host {
 
     std::chrono::steady_clock::time_point epoch_ = std::chrono::steady_clock::now();
     Library library_;
-    std::unique_ptr<SDL_Window, WindowDestroyer> window_;
+    // Outlives the window: SDL may still ask about it just after destroying it.
     std::optional<X11WindowGuard> x11Guard_;
+    std::unique_ptr<SDL_Window, WindowDestroyer> window_;
     std::unique_ptr<AudioOutput> audio_;  // none without an audio device
     bool audioTried_ = false;             // also when muted: no device is opened
     std::deque<KeyEvent> keys_;

@@ -4,6 +4,10 @@
 #include <dlfcn.h>
 
 #include <atomic>
+#include <cstdio>
+#include <cstdlib>
+
+#include "platform/failure.h"
 
 namespace kolumbra {
 
@@ -13,12 +17,18 @@ namespace {
 
 using ErrorHandler = int (*)(Display*, XErrorEvent*);
 using SetErrorHandler = ErrorHandler (*)(ErrorHandler);
+using IoErrorHandler = int (*)(Display*);
+using SetIoErrorHandler = IoErrorHandler (*)(IoErrorHandler);
 
-// Xlib calls its error handler without a context, so what it needs is kept here.
+// Xlib calls its error handlers without a context, so what they need is kept here.
 struct GuardState {
     std::atomic<unsigned long> window{0};
     ErrorHandler previous = nullptr;
     SetErrorHandler setErrorHandler = nullptr;
+    IoErrorHandler previousIo = nullptr;
+    SetIoErrorHandler setIoErrorHandler = nullptr;
+    std::atomic<bool> displayGone{false};
+    std::atomic<bool> ending{false};
 };
 
 GuardState& state() {
@@ -35,6 +45,18 @@ int passOverGoneWindow(Display* display, XErrorEvent* error) {
     return guard.previous != nullptr ? guard.previous(display, error) : 0;
 }
 
+// Xlib ends the process if this returns. The program's own calls into SDL unwind from here as
+// from any other call that finds the window closed; Xlib and SDL keep unwind tables.
+int endForGoneDisplay(Display*) {
+    GuardState& guard = state();
+    const bool first = !guard.displayGone.exchange(true);
+    if (first && !guard.ending) {
+        throw WindowClosed{};
+    }
+    std::fputs("kolumbra: the display went away\n", stderr);
+    std::_Exit(1);
+}
+
 }  // namespace
 
 X11WindowGuard::X11WindowGuard(unsigned long window) {
@@ -45,11 +67,26 @@ X11WindowGuard::X11WindowGuard(unsigned long window) {
     }
     GuardState& guard = state();
     guard.setErrorHandler = reinterpret_cast<SetErrorHandler>(dlsym(xlib, "XSetErrorHandler"));
+    guard.setIoErrorHandler =
+        reinterpret_cast<SetIoErrorHandler>(dlsym(xlib, "XSetIOErrorHandler"));
     dlclose(xlib);  // still loaded by SDL
     if (guard.setErrorHandler != nullptr) {
         guard.window = window;
         guard.previous = guard.setErrorHandler(&passOverGoneWindow);
     }
+    if (guard.setIoErrorHandler != nullptr) {
+        guard.displayGone = false;
+        guard.ending = false;
+        guard.previousIo = guard.setIoErrorHandler(&endForGoneDisplay);
+    }
+}
+
+bool X11WindowGuard::displayGone() const {
+    return state().displayGone;
+}
+
+void X11WindowGuard::ending() {
+    state().ending = true;
 }
 
 X11WindowGuard::~X11WindowGuard() {
@@ -59,12 +96,21 @@ X11WindowGuard::~X11WindowGuard() {
         guard.window = 0;
         guard.setErrorHandler = nullptr;
     }
+    // A display that went away stays gone: the handler that ends the process stays.
+    if (guard.setIoErrorHandler != nullptr && !guard.displayGone) {
+        guard.setIoErrorHandler(guard.previousIo);
+        guard.setIoErrorHandler = nullptr;
+    }
 }
 
 #else
 
 X11WindowGuard::X11WindowGuard(unsigned long) {}
 X11WindowGuard::~X11WindowGuard() = default;
+bool X11WindowGuard::displayGone() const {
+    return false;
+}
+void X11WindowGuard::ending() {}
 
 #endif
 

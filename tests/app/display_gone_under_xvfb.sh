@@ -18,7 +18,7 @@ report=()
 gone_at() {
     local name="$1"
     shift
-    start_game --record "$work/$name.script" --state "$work/$name.state" \
+    start_game --raw-screenshots --record "$work/$name.script" --state "$work/$name.state" \
         --screenshot "$work/$name.png"
     "$@"
     kill -KILL "$xvfb_pid"

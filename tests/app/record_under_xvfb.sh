@@ -52,7 +52,7 @@ session() {
     reference new_game "Space Enter Down Down Down Down Down Down Down Enter Up Up Up Up Enter
         Up Up Up Enter"
     reference first_move "$(cat "$work/new_game.script") j"
-    start_game --record "$work/session.script" --state "$work/window.state" \
+    start_game --raw-screenshots --record "$work/session.script" --state "$work/window.state" \
         --screenshot "$work/window.png"
     sleep 0.8
     press space  # the logo cut short

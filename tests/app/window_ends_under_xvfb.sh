@@ -114,7 +114,7 @@ end_by() {
 case_at() {
     local how="$1" when="$2"
     shift 2
-    start_game --time 12:00:00 || return 0
+    start_game --time 12:00:00 --raw-screenshots || return 0
     reach "$@"
     end_by "$how" "$when"
 }
@@ -134,7 +134,7 @@ case_at close "during the quit's curtain" "${to_menu[@]}" Up 0.3 Return 0.2
 case_at destroy "at the title screen" "${title[@]}"
 case_at destroy "during the computer's slide" "${to_move[@]}" Down 0.3
 for signal in INT TERM; do
-    start_game --time 12:00:00 && end_by "$signal" "as soon as the window is there"
+    start_game --time 12:00:00 --raw-screenshots && end_by "$signal" "as soon as the window is there"
     case_at "$signal" "at the logo" "${logo[@]}"
     case_at "$signal" "at the title screen" "${title[@]}"
     case_at "$signal" "in the menu" "${to_menu[@]}"
@@ -144,7 +144,7 @@ done
 
 # No audio device: one warning, and the game goes on to the menu and quits from it.
 game_env=(SDL_AUDIODRIVER=none)
-start_game --time 12:00:00
+start_game --time 12:00:00 --raw-screenshots
 reach "${to_menu[@]}" Up 0.3 Return 0.1
 wait_for_end
 [[ $status -eq 0 ]] || fail "without an audio device the quit ended with status $status"

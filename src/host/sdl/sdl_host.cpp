@@ -125,8 +125,10 @@ SdlHost::Library::~Library() {
     if (abandoned) {
         return;
     }
-    if (audioLeft) {
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    // A silent audio device left to the end of the process, by this host or one before it, keeps
+    // its subsystem: closing it would wait for its thread, which waits for the device's lock.
+    if (SDL_WasInit(SDL_INIT_AUDIO) != 0) {
+        SDL_QuitSubSystem(SDL_WasInit(SDL_INIT_EVERYTHING) & ~SDL_INIT_AUDIO);
     } else {
         SDL_Quit();
     }
@@ -207,8 +209,8 @@ SdlHost::~SdlHost() {
     if (x11Guard_) {
         x11Guard_->ending();
     }
-    if (audio_ && audio_->leaveIfSilent()) {
-        library_.audioLeft = true;
+    if (audio_) {
+        audio_->leaveIfSilent();
     }
     if (windowDestroyed_) {
         // SDL would ask the X server to destroy the window again and die of the error it gets;

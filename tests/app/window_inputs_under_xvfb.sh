@@ -118,6 +118,7 @@ echo "the recording holds keys and replays to the game's end"
 
 start_game --time "$start" --raw-screenshots
 await_picture 0 title
-xdotool key --window "$window" ctrl+q
+# The game may be gone before xdotool sends the keys' release, which xdotool reports as an X error.
+xdotool key --window "$window" ctrl+q 2>/dev/null || true
 await_end 20
 echo "Ctrl+Q ended the program"

@@ -98,10 +98,11 @@ void WindowCanvas::draw(std::optional<PixelRect> changed) {
     if (format == SDL_PIXELFORMAT_RGB888 || format == SDL_PIXELFORMAT_ARGB8888) {
         lastFrame_.scaleTo({reinterpret_cast<std::uint32_t*>(corner), area.width, area.height,
                             surface->pitch / static_cast<int>(sizeof(std::uint32_t))},
-                           shifted);
+                           shifted, scaler_);
     } else {
         scratch_.resize(static_cast<std::size_t>(area.width) * area.height);
-        lastFrame_.scaleTo({scratch_.data(), area.width, area.height, area.width}, shifted);
+        lastFrame_.scaleTo({scratch_.data(), area.width, area.height, area.width}, shifted,
+                           scaler_);
         SDL_ConvertPixels(area.width, area.height, SDL_PIXELFORMAT_RGB888, scratch_.data(),
                           area.width * static_cast<int>(sizeof(std::uint32_t)), format, corner,
                           surface->pitch);

@@ -44,7 +44,8 @@ class WindowCanvas {
     void draw(std::optional<PixelRect> changed);
 
     SDL_Window* window_;
-    RetainedFrame lastFrame_;             // to draw again on expose and resize
+    RetainedFrame lastFrame_;  // to draw again on expose and resize
+    SharpScaler scaler_;
     std::vector<std::uint32_t> scratch_;  // only for windows not in 32-bit RGB
     // The window surface as last drawn whole; a part may be drawn only onto that one.
     struct SurfaceShape {

@@ -41,7 +41,8 @@ start_watched() {
 
 stop_watched() {
     [[ -n "$watched_pid" ]] && kill "$watched_pid" 2>/dev/null
-    [[ -n "$watcher_pid" ]] && wait "$watcher_pid" 2>/dev/null
+    # Its status is the program's, ended by a signal.
+    [[ -n "$watcher_pid" ]] && { wait "$watcher_pid" 2>/dev/null || true; }
     watched_pid=""
     watcher_pid=""
 }

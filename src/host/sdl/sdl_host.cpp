@@ -353,7 +353,11 @@ void SdlHost::settleEvents() {
     if (closed_) {
         throw WindowClosed{};
     }
-    flushKeypadKey();
+    // A keypad key's digit is the event after it, which a wait that returned the key alone has
+    // left in the queue: the key waits for it.
+    if (SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_TEXTINPUT, SDL_TEXTINPUT) <= 0) {
+        flushKeypadKey();
+    }
     canvas_->redrawIfDue();
 }
 

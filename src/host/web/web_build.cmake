@@ -15,11 +15,7 @@ endif()
 # compressed, than -O3 throughout, and as quick.
 string(REPLACE "-O3" "-O2" CMAKE_CXX_FLAGS_RELEASE "${CMAKE_CXX_FLAGS_RELEASE}")
 
-# Exceptions carry the game's control flow (a time-out, the end of the program).
-add_compile_options(-fexceptions "SHELL:-include ${CMAKE_SOURCE_DIR}/src/host/web/older_libcxx.h")
-add_link_options(-fexceptions)
-
-kolumbra_library(kolumbra_platform src/platform/*.cpp)
+# The libraries of CMakeLists.txt, with the font the native build made, and the page's own host.
 target_sources(kolumbra_platform PRIVATE "${KOLUMBRA_FONT_SOURCE}")
 kolumbra_library(kolumbra_web_host src/host/web/*.cpp EXCEPT kolumbra_host_common)
 target_link_libraries(kolumbra_web_host PUBLIC kolumbra_program)

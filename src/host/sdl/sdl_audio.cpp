@@ -83,9 +83,8 @@ double AudioOutput::hostNow_s() const {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - hostEpoch_).count();
 }
 
-bool AudioOutput::leaveIfSilent() {
+void AudioOutput::leaveIfSilent() {
     left_ = paused_;
-    return left_;
 }
 
 AudioOutput::~AudioOutput() {

@@ -34,8 +34,8 @@ class AudioOutput {
     // For the end of the process: a paused device, which has nothing left to play, is then left
     // as it is rather than closed (closing waits some 30 ms for the device's thread to play out
     // buffers of silence); its thread sleeps at the device's lock until the process ends, and
-    // SDL's audio must not be shut down. Returns whether it was left so.
-    bool leaveIfSilent();
+    // SDL's audio must not be shut down.
+    void leaveIfSilent();
 
   private:
     static void fill(void* self, Uint8* stream, int length_bytes);

@@ -17,6 +17,7 @@
 
 #include "host/png_writer.h"
 #include "host/printable.h"
+#include "host/sdl/compose_table.h"
 #include "host/sdl/sdl_audio.h"
 #include "host/sdl/sdl_keys.h"
 #include "host/sdl/sharp_scaler.h"
@@ -99,6 +100,7 @@ SdlHost::Library::Library() {
         // SDL turns SIGINT and SIGTERM into a quit event from here on; one that came while the
         // program was starting is that event now.
         const startup_signals::HandOver handOver;
+        const ShortComposeTable compose;
         started = SDL_Init(SDL_INIT_VIDEO) == 0;
         if (started && startup_signals::came()) {
             SDL_Event quit{};
@@ -125,8 +127,10 @@ SdlHost::Library::~Library() {
     if (abandoned) {
         return;
     }
-    if (audioLeft) {
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    // A silent audio device left to the end of the process, by this host or one before it, keeps
+    // its subsystem: closing it would wait for its thread, which waits for the device's lock.
+    if (SDL_WasInit(SDL_INIT_AUDIO) != 0) {
+        SDL_QuitSubSystem(SDL_WasInit(SDL_INIT_EVERYTHING) & ~SDL_INIT_AUDIO);
     } else {
         SDL_Quit();
     }
@@ -207,8 +211,8 @@ SdlHost::~SdlHost() {
     if (x11Guard_) {
         x11Guard_->ending();
     }
-    if (audio_ && audio_->leaveIfSilent()) {
-        library_.audioLeft = true;
+    if (audio_) {
+        audio_->leaveIfSilent();
     }
     if (windowDestroyed_) {
         // SDL would ask the X server to destroy the window again and die of the error it gets;

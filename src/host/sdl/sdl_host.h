@@ -68,7 +68,6 @@ class SdlHost final : public Host {
         Library(const Library&) = delete;
         Library& operator=(const Library&) = delete;
         bool abandoned = false;  // left to the end of the process instead of shut down
-        bool audioLeft = false;  // its audio only, as a device was left open
     };
     struct WindowDestroyer {
         void operator()(SDL_Window* window) const;

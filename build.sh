@@ -10,7 +10,7 @@ set -euo pipefail
 
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 packages=(build-essential cmake pkg-config libsdl2-dev libpng-dev zlib1g-dev
-          console-setup-linux libgtest-dev libgmock-dev libbenchmark-dev)
+          console-setup-linux libgtest-dev libgmock-dev libbenchmark-dev libxdamage-dev)
 web_packages=(emscripten python3)
 deb_packages=(debhelper dpkg-dev fakeroot lintian python3)
 test_packages=(xvfb xauth x11-utils xdotool sox chromium desktop-file-utils appstream groff-base clang

@@ -1,5 +1,5 @@
 // The floor for the window benchmark: a bare SDL2 window of the game's size and presentation
-// path (the window surface, no GL) that shows one picture and then waits for events.
+// path (the window surface, no GL) that shows one picture (two colours) and then waits for events.
 #include <SDL2/SDL.h>
 
 int main() {
@@ -17,6 +17,8 @@ int main() {
         return 1;
     }
     SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0x55, 0x55, 0xFF));
+    const SDL_Rect middle{surface->w / 4, surface->h / 4, surface->w / 2, surface->h / 2};
+    SDL_FillRect(surface, &middle, SDL_MapRGB(surface->format, 0xFF, 0xFF, 0xFF));
     SDL_UpdateWindowSurface(window);
     for (SDL_Event event; SDL_WaitEvent(&event) == 1 && event.type != SDL_QUIT;) {
     }

@@ -156,13 +156,36 @@ std::string Machine::readKey() {
     return biosText(key);
 }
 
+void Machine::otherService() {
+    idleRule_.otherService();
+    if (polledSinceService_) {
+        polledSinceService_ = false;
+        loopTicksBefore_ = loopTicks_;
+        loopTicks_ = lastTickRead_ - loopStartTick_;
+        loopStartTick_ = lastTickRead_;
+        catchingUp_ = false;
+    }
+}
+
 double Machine::secondsSinceMidnight() {
     std::int64_t now = tick();
+    polledSinceService_ = true;
     if (const auto idle = idleRule_.poll(IdleRule::Poll::clock, now != lastTickRead_)) {
+        std::int64_t wake = now + 1;
+        // Nothing but the loop's own end is due before it, so only a key can come sooner.
+        if (loopTicks_ > 1 && loopTicks_ == loopTicksBefore_ && !timeDrivenDue()) {
+            wake = std::max(wake, loopStartTick_ + loopTicks_);
+        }
         // A loop that also polls the keyboard waits for input meanwhile.
-        sleepUntil(timeOfTick(now + 1),
+        sleepUntil(timeOfTick(wake),
                    *idle == IdleRule::Loop::clock ? Wake::atDeadline : Wake::onInput);
+        catchingUp_ = catchingUp_ || wake > now + 1;
         now = tick();
+    }
+    if (catchingUp_ && now > lastTickRead_ + 1) {
+        now = lastTickRead_ + 1;
+    } else {
+        catchingUp_ = false;
     }
     lastTickRead_ = now;
     return TimeOfDay::secondsOfTick(now);

@@ -50,7 +50,7 @@ class Machine {
     void pictureChanged() { pictureChanged_ = true; }
 
     // Every service but the keyboard and clock polls ends a polling loop.
-    void otherService() { idleRule_.otherService(); }
+    void otherService();
 
     std::string readKey();
     double secondsSinceMidnight();
@@ -94,6 +94,14 @@ class Machine {
     std::deque<KeyEvent> keys_;
     IdleRule idleRule_;
     std::int64_t lastTickRead_ = -1;
+    // A polling loop that ends at the same count of ticks after it began as the two before it
+    // (a pointer that blinks every third tick) sleeps through the ticks in between at once; the
+    // ticks it then reads come one a read, each as it was, until it has caught up with the clock.
+    bool polledSinceService_ = false;
+    std::int64_t loopStartTick_ = 0;  // the tick last read before the last loop ended
+    std::int64_t loopTicks_ = 0;      // how many ticks the last two loops lasted
+    std::int64_t loopTicksBefore_ = 0;
+    bool catchingUp_ = false;
 
     std::uint64_t randomState_ = 0x853C49E6748FEA9BULL;
 

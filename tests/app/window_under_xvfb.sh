@@ -2,8 +2,10 @@
 # The window host on a virtual X server: the window opens, the logo tune reaches the audio device,
 # the window shows the title screen exactly as a scripted run draws it, keys reach the game (after
 # "Start" and "Neues Spiel starten" the window shows the who-begins question, again exactly), a
-# move is played, the menu's quit ends the program with status 0, and in a second run closing the
-# window ends the program at once with status 0.
+# move is played, the menu's quit ends the program with status 0, in a second run closing the
+# window ends the program at once with status 0, and in a third the characters typed at the title
+# screen reach the game as typed: umlauts from their own keys and from a dead key, capitals, a
+# keypad digit.
 #   tests/app/window_under_xvfb.sh path/to/kolumbra
 set -euo pipefail
 
@@ -69,6 +71,24 @@ game_pid=""
 elapsed_ms=$((($(date +%s%N) - start) / 1000000))
 [[ $status -eq 0 ]] || fail "the game ended with status $status after the window closed"
 ((elapsed_ms < 1000)) || fail "the game took $elapsed_ms ms to end after the window closed"
+# Typed at the title screen, which reads every key, and recorded as the game took them (code
+# page 437: ä is \x84, ö \x94, Ö \x99, Ä \x8E).
+start_game --time "$time_of_day" --record "$work/typed.script" --raw-screenshots
+shows title
+press adiaeresis dead_diaeresis o shift+adiaeresis dead_diaeresis O N KP_4 KP_4
+expected='\x84 \x94 \x8E \x99 N 4 4'
+typed=""
+for _ in $(seq 100); do
+    typed=$(grep -v -e '^#' -e '^time:' -e '^after:' "$work/typed.script" | awk '{ print $NF }' |
+        paste -s -d ' ')
+    [[ "$typed" == "$expected" ]] && break
+    sleep 0.05
+done
+xdotool windowclose "$window"
+await_end 10
+[[ "$typed" == "$expected" ]] || fail "typed $expected, the game took: $typed"
+
 echo "window opened, tune heard (peak $peak), title, menu, question, a move and its answer," \
     "the menu and its quit shown as scripted, quit after $quit_ms ms; a second window saved a" \
-    "$shown picture, closed and ended after $elapsed_ms ms"
+    "$shown picture, closed and ended after $elapsed_ms ms; umlauts, a dead key's, capitals and" \
+    "a keypad digit typed"

@@ -38,7 +38,8 @@ TEST(RetainedFrame, GivesBackAndScalesTheFrameWhateverItsColours) {
         const PixelRect target = fitCentred(width, height, 4, 3);
         scaleSharp(ConstImageView{frame.rgb.data(), Frame::width, Frame::height, Frame::width},
                    {expected.data(), width, height, width}, target);
-        retained.scaleTo({got.data(), width, height, width}, target);
+        SharpScaler scaler;
+        retained.scaleTo({got.data(), width, height, width}, target, scaler);
         EXPECT_EQ(got, expected);
     }
 }

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <random>
+#include <tuple>
 #include <vector>
 
 namespace kolumbra {
@@ -214,6 +215,30 @@ TEST(ScaleSharp, ClipsATargetBeyondTheDestinationAndLeavesPitchPaddingAlone) {
         0x202020, 0x202020, 0x303030, 0x303030, 0x404040, 0x404040, padding, padding,
     };
     EXPECT_EQ(pixels, expected);
+}
+
+// A scaler that keeps its coverage across frames draws each size as a fresh scale does, also
+// after the window's size has changed and changed back, and in part.
+TEST(SharpScaler, KeptCoverageFollowsTheSizes) {
+    std::mt19937 random(11);
+    Image source(sourceWidth, sourceHeight);
+    for (std::uint32_t& pixel : source.pixels) {
+        pixel = random() & 0xFFFFFFU;
+    }
+    SharpScaler scaler;
+    for (const auto& [width, height, target] :
+         {std::tuple{1280, 960, PixelRect{0, 0, 1280, 960}},
+          std::tuple{997, 751, PixelRect{0, 0, 997, 751}},
+          std::tuple{997, 751, PixelRect{0, 0, 997, 700}},
+          std::tuple{600, 400, PixelRect{-300, -80, 1280, 960}},
+          std::tuple{1280, 960, PixelRect{0, 0, 1280, 960}}}) {
+        SCOPED_TRACE(testing::Message() << width << "x" << height);
+        Image expected(width, height);
+        Image got(width, height);
+        scaleSharp(source.readView(), expected.writeView(), target);
+        scaler.scale(source.readView(), got.writeView(), target);
+        EXPECT_EQ(got.pixels, expected.pixels);
+    }
 }
 
 }  // namespace

@@ -1,6 +1,11 @@
 // The time of day, the midnight-safe elapsed time and the once-a-second event.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <optional>
+#include <vector>
+
 #include "platform/failure.h"
 #include "platform/second_timer.h"
 #include "platform/services.h"
@@ -148,6 +153,56 @@ TEST(SecondTimer, AHandlerLeftByASignalHoldsTheEventUntilDisabledAndEnabledAgain
            "it was held are not delivered at once";
     pollClockFor(2.5 * 18 / 18.2);
     EXPECT_EQ(throwingRuns, 4) << "a handler that returns leaves the event enabled";
+}
+
+// A host whose clock moves only by its waits, which it counts.
+class CountingHost final : public Host {
+  public:
+    double now() override { return now_s; }
+    void waitUntil(double time_s, Wake) override {
+        ++waits;
+        now_s = std::max(now_s, time_s);
+    }
+    std::optional<KeyEvent> nextKey() override { return std::nullopt; }
+    void present(const Frame&) override {}
+    void sound(const ToneSegment&) override {}
+
+    double now_s = 0;
+    int waits = 0;
+};
+
+// A loop that polls the keyboard and the clock in turn and acts every third tick, as the menu's
+// blinking pointer does: once it has lasted three ticks twice, it sleeps through to its next end
+// at once, a single wait instead of three, while it still reads every tick, one after the
+// other, and acts at the very moment it did before.
+TEST(WaitOnClock, ALoopThatEndsAtTheSameTickCountSleepsThroughToItsEnd) {
+    CountingHost host;
+    Machine machine(host, 12 * 3600.0, 1.0 / 60);
+    std::int64_t lastTick = -1;
+    std::vector<int> waitsPerLoop;
+    for (int loop = 0; loop < 6; ++loop) {
+        const int waitsBefore = host.waits;
+        const double start = machine.secondsSinceMidnight();
+        const std::int64_t startTick = std::llround(start * clockTicksPerSecond);
+        EXPECT_NEAR(host.now_s * clockTicksPerSecond, startTick - 12 * 3600 * clockTicksPerSecond,
+                    1e-6)
+            << "the loop acted at the start of its tick";
+        machine.otherService();  // the pointer printed
+        lastTick = startTick;
+        double now = start;
+        do {
+            EXPECT_TRUE(machine.readKey().empty());
+            now = machine.secondsSinceMidnight();
+            const std::int64_t tick = std::llround(now * clockTicksPerSecond);
+            EXPECT_TRUE(tick == lastTick || tick == lastTick + 1)
+                << "tick " << tick << " after " << lastTick;
+            lastTick = tick;
+        } while (TimeOfDay::elapsed(start, now) <= 0.15);
+        EXPECT_EQ(lastTick, startTick + 3);
+        waitsPerLoop.push_back(host.waits - waitsBefore);
+    }
+    EXPECT_EQ(waitsPerLoop.front(), 3);
+    EXPECT_EQ(waitsPerLoop.back(), 1);
 }
 
 }  // namespace

@@ -111,14 +111,15 @@ Frame RetainedFrame::frame() const {
     return frame;
 }
 
-void RetainedFrame::scaleTo(const ImageView& destination, PixelRect target) const {
+void RetainedFrame::scaleTo(const ImageView& destination, PixelRect target,
+                            SharpScaler& scaler) const {
     if (!fullColour_.empty()) {
-        scaleSharp(ConstImageView{fullColour_.data(), Frame::width, Frame::height, Frame::width},
-                   destination, target);
+        scaler.scale(ConstImageView{fullColour_.data(), Frame::width, Frame::height, Frame::width},
+                     destination, target);
     } else {
-        scaleSharp(IndexedImageView{indices_.data(), palette_.data(), Frame::width, Frame::height,
-                                    Frame::width},
-                   destination, target);
+        scaler.scale(IndexedImageView{indices_.data(), palette_.data(), Frame::width, Frame::height,
+                                      Frame::width},
+                     destination, target);
     }
 }
 

@@ -20,7 +20,7 @@ class RetainedFrame {
     // that changed (empty when none).
     PixelRect store(const Frame& frame);
     Frame frame() const;
-    void scaleTo(const ImageView& destination, PixelRect target) const;
+    void scaleTo(const ImageView& destination, PixelRect target, SharpScaler& scaler) const;
 
   private:
     // Builds the palette anew from the colours of the whole frame.

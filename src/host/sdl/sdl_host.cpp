@@ -17,6 +17,7 @@
 
 #include "host/png_writer.h"
 #include "host/printable.h"
+#include "host/sdl/compose_table.h"
 #include "host/sdl/sdl_audio.h"
 #include "host/sdl/sdl_keys.h"
 #include "host/sdl/sharp_scaler.h"
@@ -99,6 +100,7 @@ SdlHost::Library::Library() {
         // SDL turns SIGINT and SIGTERM into a quit event from here on; one that came while the
         // program was starting is that event now.
         const startup_signals::HandOver handOver;
+        const ShortComposeTable compose;
         started = SDL_Init(SDL_INIT_VIDEO) == 0;
         if (started && startup_signals::came()) {
             SDL_Event quit{};
@@ -355,7 +357,11 @@ void SdlHost::settleEvents() {
     if (closed_) {
         throw WindowClosed{};
     }
-    flushKeypadKey();
+    // A keypad key's digit is the event after it, which a wait that returned the key alone has
+    // left in the queue: the key waits for it.
+    if (SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_TEXTINPUT, SDL_TEXTINPUT) <= 0) {
+        flushKeypadKey();
+    }
     canvas_->redrawIfDue();
 }
 

@@ -12,16 +12,6 @@ namespace {
 // Weights are fixed-point fractions of one output pixel; along each axis they sum to this.
 constexpr std::uint32_t weightOne = 256;
 
-// How each output pixel along one axis covers the source: source pixels first[o] to
-// first[o] + count[o] - 1, with the weights from weights[weightStart[o]] on.
-struct AxisCoverage {
-    std::vector<int> first;
-    std::vector<int> count;
-    std::vector<int> weightStart;
-    std::vector<std::uint32_t> weights;
-    std::vector<int> blends;  // the output pixels that cover more than one source pixel
-};
-
 AxisCoverage coverage(int source_px, int output_px) {
     // Output pixel o spans the source from o * S / D to (o + 1) * S / D. Measured in 1/D of a
     // source pixel that is [o * S, (o + 1) * S), and source pixel i is [i * D, (i + 1) * D):
@@ -92,7 +82,12 @@ void fillBlack(std::uint32_t* from, int count) {
 }
 
 template <typename Source>
-void scaleRows(const Source& source, const ImageView& destination, PixelRect target);
+void scaleRows(const Source& source, const ImageView& destination, PixelRect target,
+               const AxisCoverage& columns, const AxisCoverage& rows);
+
+bool drawable(const auto& source, PixelRect target) {
+    return source.width > 0 && source.height > 0 && target.width > 0 && target.height > 0;
+}
 
 }  // namespace
 
@@ -114,11 +109,38 @@ PixelRect fitCentred(int areaWidth_px, int areaHeight_px, int aspectWidth, int a
 }
 
 void scaleSharp(const ConstImageView& source, const ImageView& destination, PixelRect target) {
-    scaleRows(source, destination, target);
+    SharpScaler().scale(source, destination, target);
 }
 
 void scaleSharp(const IndexedImageView& source, const ImageView& destination, PixelRect target) {
-    scaleRows(source, destination, target);
+    SharpScaler().scale(source, destination, target);
+}
+
+const AxisCoverage& SharpScaler::coverage(KeptAxis& kept, int source_px, int output_px) {
+    if (kept.source_px != source_px || kept.output_px != output_px) {
+        kept = {source_px, output_px, kolumbra::coverage(source_px, output_px)};
+    }
+    return kept.coverage;
+}
+
+template <typename Source>
+void SharpScaler::scaleAny(const Source& source, const ImageView& destination, PixelRect target) {
+    if (!drawable(source, target)) {
+        scaleRows(source, destination, target, {}, {});
+        return;
+    }
+    scaleRows(source, destination, target, coverage(columns_, source.width, target.width),
+              coverage(rows_, source.height, target.height));
+}
+
+void SharpScaler::scale(const ConstImageView& source, const ImageView& destination,
+                        PixelRect target) {
+    scaleAny(source, destination, target);
+}
+
+void SharpScaler::scale(const IndexedImageView& source, const ImageView& destination,
+                        PixelRect target) {
+    scaleAny(source, destination, target);
 }
 
 namespace {
@@ -132,7 +154,8 @@ std::uint32_t colourAt(const IndexedImageView& source, int x, int y) {
 }
 
 template <typename Source>
-void scaleRows(const Source& source, const ImageView& destination, PixelRect target) {
+void scaleRows(const Source& source, const ImageView& destination, PixelRect target,
+               const AxisCoverage& columns, const AxisCoverage& rows) {
     if (destination.width <= 0 || destination.height <= 0) {
         return;
     }
@@ -143,9 +166,7 @@ void scaleRows(const Source& source, const ImageView& destination, PixelRect tar
     auto row = [&](int y) {
         return destination.pixels + static_cast<std::ptrdiff_t>(y) * destination.pitch_px;
     };
-    const bool drawable = source.width > 0 && source.height > 0 && target.width > 0 &&
-                          target.height > 0 && rowFirst < rowEnd && columnFirst < columnEnd;
-    if (!drawable) {
+    if (!drawable(source, target) || rowFirst >= rowEnd || columnFirst >= columnEnd) {
         for (int y = 0; y < destination.height; ++y) {
             fillBlack(row(y), destination.width);
         }
@@ -158,8 +179,6 @@ void scaleRows(const Source& source, const ImageView& destination, PixelRect tar
         fillBlack(row(y), destination.width);
     }
 
-    const AxisCoverage columns = coverage(source.width, target.width);
-    const AxisCoverage rows = coverage(source.height, target.height);
     // Only the source columns under the visible part of the target are needed.
     const auto firstVisible = static_cast<std::size_t>(columnFirst - target.x);
     const auto lastVisible = static_cast<std::size_t>(columnEnd - 1 - target.x);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "platform/pixel_rect.h"
 
@@ -41,5 +42,36 @@ PixelRect fitCentred(int areaWidth_px, int areaHeight_px, int aspectWidth, int a
 // rest of `destination` is painted black. `target` is clipped to `destination`.
 void scaleSharp(const ConstImageView& source, const ImageView& destination, PixelRect target);
 void scaleSharp(const IndexedImageView& source, const ImageView& destination, PixelRect target);
+
+// How each output pixel along one axis covers the source: source pixels first[o] to
+// first[o] + count[o] - 1, with the weights from weights[weightStart[o]] on.
+struct AxisCoverage {
+    std::vector<int> first;
+    std::vector<int> count;
+    std::vector<int> weightStart;
+    std::vector<std::uint32_t> weights;
+    std::vector<int> blends;  // the output pixels that cover more than one source pixel
+};
+
+// Scales as scaleSharp does, keeping how the sizes it scaled between last cover each other: the
+// frames a window shows at one size, whole or in part, all share that.
+class SharpScaler {
+  public:
+    void scale(const ConstImageView& source, const ImageView& destination, PixelRect target);
+    void scale(const IndexedImageView& source, const ImageView& destination, PixelRect target);
+
+  private:
+    struct KeptAxis {
+        int source_px = -1;
+        int output_px = -1;
+        AxisCoverage coverage;
+    };
+    const AxisCoverage& coverage(KeptAxis& kept, int source_px, int output_px);
+    template <typename Source>
+    void scaleAny(const Source& source, const ImageView& destination, PixelRect target);
+
+    KeptAxis columns_;
+    KeptAxis rows_;
+};
 
 }  // namespace kolumbra

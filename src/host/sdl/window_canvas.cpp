@@ -56,66 +56,67 @@ std::optional<PicturePoint> WindowCanvas::pictureAt(int windowX, int windowY) co
 
 void WindowCanvas::show(const Frame& frame) {
     const PixelRect changed = lastFrame_.store(frame);
-    if (redrawDue_) {
-        draw(std::nullopt);
-    } else if (changed.width > 0) {
+    if (redrawDue_ || changed.width > 0) {
         draw(changed);
     }
 }
 
 void WindowCanvas::redrawIfDue() {
     if (redrawDue_) {
-        draw(std::nullopt);
+        draw({});
     }
 }
 
-void WindowCanvas::draw(std::optional<PixelRect> changed) {
+void WindowCanvas::draw(PixelRect changed) {
     SDL_Surface* surface = SDL_GetWindowSurface(window_);
     if (surface == nullptr || surface->w <= 0 || surface->h <= 0) {
         return;  // minimised or between sizes: an expose event brings the next chance
     }
-    // A surface made anew (after a resize) holds nothing yet.
+    // A surface that holds the picture drawn last needs only what changed scaled onto it, also
+    // when all of it is to be shown again (exposed); one made anew (resized) needs all of it.
     const SurfaceShape shape{surface, surface->w, surface->h};
-    if (shape != drawnShape_) {
-        changed.reset();
-    }
+    const bool holdsLastPicture = shape == drawnShape_;
     const PixelRect target = fitCentred(surface->w, surface->h, 4, 3);
     const PixelRect area =
-        changed ? outputArea(*changed, target) : PixelRect{0, 0, surface->w, surface->h};
-    if (area.width <= 0 || area.height <= 0) {
-        return;
+        holdsLastPicture ? outputArea(changed, target) : PixelRect{0, 0, surface->w, surface->h};
+    if (area.width > 0 && area.height > 0) {
+        if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) {
+            return;
+        }
+        scaleOnto(*surface, area, target);
+        if (SDL_MUSTLOCK(surface)) {
+            SDL_UnlockSurface(surface);
+        }
     }
-    if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) {
-        return;
-    }
-    const PixelRect shifted{target.x - area.x, target.y - area.y, target.width, target.height};
-    const int bytesPerPixel = surface->format->BytesPerPixel;
-    auto* const corner = static_cast<std::uint8_t*>(surface->pixels) +
-                         static_cast<std::ptrdiff_t>(area.y) * surface->pitch +
-                         static_cast<std::ptrdiff_t>(area.x) * bytesPerPixel;
-    const Uint32 format = surface->format->format;
-    // A window surface's alpha is not shown, so ARGB takes 0x00RRGGBB as it is.
-    if (format == SDL_PIXELFORMAT_RGB888 || format == SDL_PIXELFORMAT_ARGB8888) {
-        lastFrame_.scaleTo({reinterpret_cast<std::uint32_t*>(corner), area.width, area.height,
-                            surface->pitch / static_cast<int>(sizeof(std::uint32_t))},
-                           shifted);
-    } else {
-        scratch_.resize(static_cast<std::size_t>(area.width) * area.height);
-        lastFrame_.scaleTo({scratch_.data(), area.width, area.height, area.width}, shifted);
-        SDL_ConvertPixels(area.width, area.height, SDL_PIXELFORMAT_RGB888, scratch_.data(),
-                          area.width * static_cast<int>(sizeof(std::uint32_t)), format, corner,
-                          surface->pitch);
-    }
-    if (SDL_MUSTLOCK(surface)) {
-        SDL_UnlockSurface(surface);
-    }
-    if (changed) {
-        const SDL_Rect rect{area.x, area.y, area.width, area.height};
-        SDL_UpdateWindowSurfaceRects(window_, &rect, 1);
-    } else {
+    if (redrawDue_ || !holdsLastPicture) {
         SDL_UpdateWindowSurface(window_);
         drawnShape_ = shape;
         redrawDue_ = false;
+    } else if (area.width > 0 && area.height > 0) {
+        const SDL_Rect rect{area.x, area.y, area.width, area.height};
+        SDL_UpdateWindowSurfaceRects(window_, &rect, 1);
+    }
+}
+
+void WindowCanvas::scaleOnto(SDL_Surface& surface, PixelRect area, PixelRect target) {
+    const PixelRect shifted{target.x - area.x, target.y - area.y, target.width, target.height};
+    const int bytesPerPixel = surface.format->BytesPerPixel;
+    auto* const corner = static_cast<std::uint8_t*>(surface.pixels) +
+                         static_cast<std::ptrdiff_t>(area.y) * surface.pitch +
+                         static_cast<std::ptrdiff_t>(area.x) * bytesPerPixel;
+    const Uint32 format = surface.format->format;
+    // A window surface's alpha is not shown, so ARGB takes 0x00RRGGBB as it is.
+    if (format == SDL_PIXELFORMAT_RGB888 || format == SDL_PIXELFORMAT_ARGB8888) {
+        lastFrame_.scaleTo({reinterpret_cast<std::uint32_t*>(corner), area.width, area.height,
+                            surface.pitch / static_cast<int>(sizeof(std::uint32_t))},
+                           shifted, scaler_);
+    } else {
+        scratch_.resize(static_cast<std::size_t>(area.width) * area.height);
+        lastFrame_.scaleTo({scratch_.data(), area.width, area.height, area.width}, shifted,
+                           scaler_);
+        SDL_ConvertPixels(area.width, area.height, SDL_PIXELFORMAT_RGB888, scratch_.data(),
+                          area.width * static_cast<int>(sizeof(std::uint32_t)), format, corner,
+                          surface.pitch);
     }
 }
 

@@ -7,6 +7,7 @@
 #include "host/sdl/retained_frame.h"
 #include "platform/host.h"
 
+struct SDL_Surface;
 struct SDL_Window;
 
 namespace kolumbra {
@@ -40,11 +41,13 @@ class WindowCanvas {
     std::optional<PicturePoint> pictureAt(int windowX, int windowY) const;
 
   private:
-    // Draws the changed part of the frame, or all of the window.
-    void draw(std::optional<PixelRect> changed);
+    // Draws the changed part of the frame, and shows it, or all of the window when that is due.
+    void draw(PixelRect changed);
+    void scaleOnto(SDL_Surface& surface, PixelRect area, PixelRect target);
 
     SDL_Window* window_;
-    RetainedFrame lastFrame_;             // to draw again on expose and resize
+    RetainedFrame lastFrame_;  // to draw again on expose and resize
+    SharpScaler scaler_;
     std::vector<std::uint32_t> scratch_;  // only for windows not in 32-bit RGB
     // The window surface as last drawn whole; a part may be drawn only onto that one.
     struct SurfaceShape {

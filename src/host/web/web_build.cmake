@@ -11,6 +11,10 @@ if(NOT IS_DIRECTORY "${KOLUMBRA_ICON_DIR}")
     message(FATAL_ERROR "The browser build needs the drawn icons: set KOLUMBRA_ICON_DIR")
 endif()
 
+# The code is compiled at -O2 and the whole optimised at -O3 when linked: 1.5 KB less to load,
+# compressed, than -O3 throughout, and as quick.
+string(REPLACE "-O3" "-O2" CMAKE_CXX_FLAGS_RELEASE "${CMAKE_CXX_FLAGS_RELEASE}")
+
 # The libraries of CMakeLists.txt, with the font the native build made, and the page's own host.
 target_sources(kolumbra_platform PRIVATE "${KOLUMBRA_FONT_SOURCE}")
 kolumbra_library(kolumbra_web_host src/host/web/*.cpp EXCEPT kolumbra_host_common)
@@ -26,7 +30,7 @@ target_link_options(kolumbra PRIVATE
     --js-library "${page_library}"
     -sASYNCIFY -sASYNCIFY_IMPORTS=["kolumbra_page_sleep"] -sASYNCIFY_STACK_SIZE=65536
     -sENVIRONMENT=web -sALLOW_MEMORY_GROWTH -sEXPORTED_RUNTIME_METHODS=[]
-    -sEXIT_RUNTIME=0)
+    -sEXIT_RUNTIME=0 $<$<CONFIG:Release>:-O3>)
 # emcc's JavaScript tools run on Node.js, which does not look in Debian's folder of its modules.
 set_property(TARGET kolumbra PROPERTY RULE_LAUNCH_LINK
              "${CMAKE_COMMAND} -E env NODE_PATH=/usr/share/nodejs")

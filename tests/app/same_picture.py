@@ -6,51 +6,22 @@ Exits 0 when they agree, 1 when they differ (naming the first pixel), 2 when a f
 8-bit RGB or RGBA PNG. The areas left out are rectangles with corners inclusive.
 """
 
-import struct
+import pathlib
 import sys
 import zlib
 
+# Nothing is written into the source tree.
+sys.dont_write_bytecode = True
+sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent.parent / "web"))
+import png_pixels  # noqa: E402
+
 
 def pixels(path):
-    with open(path, "rb") as file:
-        data = file.read()
-    if data[:8] != b"\x89PNG\r\n\x1a\n":
-        raise ValueError(f"{path} is no PNG")
-    at, idat, header = 8, b"", None
-    while at < len(data):
-        length, kind = struct.unpack(">I4s", data[at:at + 8])
-        body = data[at + 8:at + 8 + length]
-        if kind == b"IHDR":
-            header = struct.unpack(">IIBBBBB", body)
-        elif kind == b"IDAT":
-            idat += body
-        at += 12 + length
-    width, height, depth, colour = header[0], header[1], header[2], header[3]
-    if depth != 8 or colour not in (2, 6):
-        raise ValueError(f"{path} is no 8-bit RGB or RGBA PNG")
-    step = 3 if colour == 2 else 4
-    stride = width * step
-    raw = zlib.decompress(idat)
-    rows, previous = [], bytearray(stride)
-    for y in range(height):
-        kind = raw[y * (stride + 1)]
-        row = bytearray(raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)])
-        for i in range(stride):
-            left = row[i - step] if i >= step else 0
-            up = previous[i]
-            corner = previous[i - step] if i >= step else 0
-            if kind == 1:
-                row[i] = (row[i] + left) & 0xFF
-            elif kind == 2:
-                row[i] = (row[i] + up) & 0xFF
-            elif kind == 3:
-                row[i] = (row[i] + (left + up) // 2) & 0xFF
-            elif kind == 4:
-                guess = left + up - corner
-                near = min((abs(guess - left), 0), (abs(guess - up), 1), (abs(guess - corner), 2))
-                row[i] = (row[i] + (left, up, corner)[near[1]]) & 0xFF
-        rows.append([tuple(row[x * step:x * step + 3]) for x in range(width)])
-        previous = row
+    """(width, height, rows of (r, g, b) tuples) of the PNG file at `path`."""
+    width, height, rgb = png_pixels.read_rgb(pathlib.Path(path).read_bytes())
+    stride = width * 3
+    rows = [[tuple(rgb[y * stride + x * 3:y * stride + x * 3 + 3]) for x in range(width)]
+            for y in range(height)]
     return width, height, rows
 
 

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "platform/key_codes.h"
+#include "screens/game_screen.h"
 
 namespace kolumbra {
 
@@ -36,8 +37,8 @@ constexpr int itemHeight = 19;
 
 // The board with the strip above it; each column a strip of the holes' pitch around its holes.
 constexpr Area board{17, 10, 423, 339};
-constexpr int firstColumnLeft = 28;
-constexpr int columnPitch = 48;
+constexpr int columnPitch = cellCentre(2, 1).x - cellCentre(1, 1).x;
+constexpr int firstColumnLeft = cellCentre(1, 1).x - columnPitch / 2;
 
 // "(J" and "N)" of the question's "(J/N)", on text row 3.
 constexpr Area answerYes{368, 28, 383, 41};

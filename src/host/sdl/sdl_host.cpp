@@ -199,11 +199,31 @@ void SdlHost::startControllersOnce() {
         return;
     }
     controllersStarted_ = true;
+    // SDL would wake the waiting game every three seconds to look for a controller plugged in;
+    // the watch of the input devices wakes it only when one may have come.
+    SDL_SetHint(SDL_HINT_AUTO_UPDATE_JOYSTICKS, "0");
     // Without it the game plays on with the mouse and the keyboard.
     if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) {
         std::cerr << "kolumbra: no game controllers (SDL: " << oneLine(SDL_GetError())
                   << "); playing without them\n";
+        return;
     }
+    devicesChangedEvent_ = SDL_RegisterEvents(1);
+    if (devicesChangedEvent_ != static_cast<Uint32>(-1)) {
+        deviceWatch_.emplace("/dev/input", "/dev", [type = devicesChangedEvent_] {
+            SDL_Event changed{};
+            changed.type = type;
+            SDL_PushEvent(&changed);
+        });
+    }
+    pollControllersWhenOpen();
+}
+
+// SDL reads the open controllers at each look at the events, which makes it wake up often to
+// look; with none open, nothing needs it.
+void SdlHost::pollControllersWhenOpen() {
+    const bool watched = deviceWatch_ && deviceWatch_->watching();
+    SDL_SetHint(SDL_HINT_AUTO_UPDATE_JOYSTICKS, watched && controllers_.empty() ? "0" : "1");
 }
 
 // The process ends with the host: it does not wait for a silent audio device to close.
@@ -474,6 +494,7 @@ void SdlHost::handleController(const SDL_Event& event) {
                     Controller& added = controllers_.emplace_back();
                     added.instance = instance;
                     added.device.reset(device);
+                    pollControllersWhenOpen();
                 } else {
                     SDL_GameControllerClose(device);
                 }
@@ -485,6 +506,7 @@ void SdlHost::handleController(const SDL_Event& event) {
                     heldDirection_.release(*gone->stickHeld);
                 }
                 controllers_.erase(gone);
+                pollControllersWhenOpen();
             }
             break;
         case SDL_CONTROLLERBUTTONDOWN:
@@ -554,6 +576,10 @@ void SdlHost::handleController(const SDL_Event& event) {
             break;
         }
         default:
+            // A device came or went: SDL looks at the devices and sends what it finds.
+            if (devicesChangedEvent_ != 0 && event.type == devicesChangedEvent_) {
+                SDL_GameControllerUpdate();
+            }
             break;
     }
 }

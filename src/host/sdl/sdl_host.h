@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstdint>
 #include <deque>
 #include <memory>
 #include <optional>
@@ -10,6 +11,7 @@
 #include "host/input_event.h"
 #include "host/pad_directions.h"
 #include "host/png_writer.h"
+#include "host/sdl/device_watch.h"
 #include "host/sdl/window_canvas.h"
 #include "host/sdl/window_settings.h"
 #include "host/sdl/x11_guard.h"
@@ -88,6 +90,7 @@ class SdlHost final : public Host {
     // Game controllers are looked for once the window shows its first frame, and as they come.
     void startControllersOnce();
     void handleController(const SDL_Event& event);
+    void pollControllersWhenOpen();
     void pointer(PointerInput::Kind kind, int windowX, int windowY);
     void padPress(PadButton button);
     void pumpEvents();
@@ -110,6 +113,8 @@ class SdlHost final : public Host {
     InputQueue inputs_;
     bool controllersStarted_ = false;
     std::vector<Controller> controllers_;
+    std::uint32_t devicesChangedEvent_ = 0;  // what the watch of the input devices sends
+    std::optional<DeviceWatch> deviceWatch_;
     HeldDirection heldDirection_;
     std::optional<KeyEvent> keypadKey_;  // a cursor key, unless its digit comes as text
     std::chrono::steady_clock::time_point lastPump_;

@@ -148,6 +148,7 @@ void Ega::setScreenMode(ScreenMode mode) {
     for (Page& page : *pages_) {
         page.fill(0);
     }
+    markWritten(0, pageHeight - 1);
     cells_.fill(blankCell());
     palette_ = defaultPalette;
     cursorRow_ = 1;
@@ -156,6 +157,7 @@ void Ega::setScreenMode(ScreenMode mode) {
 
 void Ega::clearScreen() {
     if (mode_ == ScreenMode::graphics) {
+        markWritten(0, pageHeight - 1);
         visiblePage().fill(0);
     } else {
         cells_.fill(blankCell());
@@ -203,9 +205,11 @@ void Ega::putCharacter(std::uint8_t character) {
         return;
     }
     // The whole cell is redrawn: what is not glyph becomes attribute 0.
+    const int top = (cursorRow_ - 1) * cellHeight;
+    markWritten(top, top + cellHeight - 1);
     Page& page = visiblePage();
     const auto foreground = static_cast<std::uint8_t>(foreground_);
-    drawCell(character, (cursorColumn_ - 1) * cellWidth, (cursorRow_ - 1) * cellHeight,
+    drawCell(character, (cursorColumn_ - 1) * cellWidth, top,
              [&](std::size_t at, bool set) { page[at] = set ? foreground : 0; });
 }
 
@@ -230,6 +234,7 @@ void Ega::scrollUp() {
         std::fill(cells_.end() - textColumns, cells_.end(), blankCell());
         return;
     }
+    markWritten(0, pageHeight - 1);
     Page& page = visiblePage();
     const auto rowOfCells = static_cast<std::ptrdiff_t>(cellHeight * pageWidth);
     std::copy(page.begin() + rowOfCells, page.end(), page.begin());
@@ -265,6 +270,7 @@ std::size_t Ega::drawLine(int x1, int y1, int x2, int y2, int colour) {
     const int stepY = y1 < y2 ? 1 : -1;
     int error = dx + dy;
     std::size_t written = 0;
+    markWritten(std::min(y1, y2), std::max(y1, y2));
     Page& page = visiblePage();
     for (int x = x1, y = y1;;) {
         written += plot(page, x, y, colour);
@@ -289,6 +295,7 @@ std::size_t Ega::drawBox(int x1, int y1, int x2, int y2, int colour) {
     requireAttribute(colour);
     const auto [left, right] = std::minmax(x1, x2);
     const auto [top, bottom] = std::minmax(y1, y2);
+    markWritten(top, bottom);
     Page& page = visiblePage();
     std::size_t written = horizontalSpan(page, left, right, top, colour);
     if (bottom > top) {
@@ -307,6 +314,7 @@ std::size_t Ega::fillBox(int x1, int y1, int x2, int y2, int colour) {
     const auto [left, right] = std::minmax(x1, x2);
     const auto [top, bottom] = std::minmax(y1, y2);
     std::size_t written = 0;
+    markWritten(top, bottom);
     for (int y = std::max(top, 0); y <= std::min(bottom, pageHeight - 1); ++y) {
         written += horizontalSpan(visiblePage(), left, right, y, colour);
     }
@@ -362,6 +370,10 @@ std::size_t Ega::drawCircle(double cx, double cy, double radius, int colour) {
     }
     std::sort(points.begin(), points.end());
     points.erase(std::unique(points.begin(), points.end()), points.end());
+    if (!points.empty()) {
+        markWritten(static_cast<int>(points.front() / pageWidth),
+                    static_cast<int>(points.back() / pageWidth));
+    }
     Page& page = visiblePage();
     for (const std::size_t point : points) {
         page[point] = static_cast<std::uint8_t>(colour);
@@ -407,6 +419,7 @@ std::size_t Ega::floodFill(int x, int y, int fillColour, int borderColour) {
         while (right < pageWidth - 1 && open(right + 1, seed.y)) {
             ++right;
         }
+        markWritten(seed.y, seed.y);
         for (int px = left; px <= right; ++px) {
             fillMarks_[offset(px, seed.y)] = fillMark_;
             page[offset(px, seed.y)] = static_cast<std::uint8_t>(fillColour);
@@ -465,6 +478,7 @@ std::size_t Ega::putBlock(int x, int y, const Image& image) {
         return 0;
     }
     std::size_t written = 0;
+    markWritten(y, y + image.height - 1);
     Page& page = visiblePage();
     for (int row = std::max(0, -y); row < std::min(image.height, pageHeight - y); ++row) {
         const auto source =
@@ -479,6 +493,9 @@ std::size_t Ega::putBlock(int x, int y, const Image& image) {
 void Ega::copyPage(int source, int target) {
     requirePageIndex(source);
     requirePageIndex(target);
+    if (target == 0) {
+        markWritten(0, pageHeight - 1);
+    }
     (*pages_)[static_cast<std::size_t>(target)] = (*pages_)[static_cast<std::size_t>(source)];
 }
 
@@ -490,6 +507,21 @@ void Ega::setPaletteEntry(int attribute, int colour) {
 
 void Ega::resetPalette() {
     palette_ = defaultPalette;
+}
+
+void Ega::markWritten(int top, int bottom) {
+    const int first = std::max(top, 0);
+    const int end = std::min(bottom + 1, pageHeight);
+    if (first >= end) {
+        return;
+    }
+    written_ = written_.empty()
+                   ? RowSpan{first, end}
+                   : RowSpan{std::min(written_.first, first), std::max(written_.end, end)};
+}
+
+RowSpan Ega::takeWrittenRows() {
+    return std::exchange(written_, RowSpan{});
 }
 
 const Page& Ega::page(int index) const {

@@ -30,6 +30,14 @@ struct Image {
 
 using Page = std::array<std::uint8_t, static_cast<std::size_t>(pageWidth* pageHeight)>;
 
+// Rows first to end - 1 of a page; none when first >= end.
+struct RowSpan {
+    int first = 0;
+    int end = 0;
+    bool empty() const { return first >= end; }
+    bool operator==(const RowSpan&) const = default;
+};
+
 // One character of the 80 x 25 text mode.
 struct TextCell {
     std::uint8_t character = ' ';
@@ -95,7 +103,12 @@ class Ega {
     // and leaves the rest of the frame as it was.
     void render(Frame& frame, bool blinkOn, const PixelRect& area = Frame::whole) const;
 
+    // The rows of page 0 that anything has drawn on since the last call (all of them at the
+    // first): a renderer need not look elsewhere for what changed.
+    RowSpan takeWrittenRows();
+
   private:
+    void markWritten(int top, int bottom);  // rows top..bottom, clipped to the page
     Page& visiblePage() { return (*pages_)[0]; }
     const Page& visiblePage() const { return (*pages_)[0]; }
     TextCell blankCell() const;
@@ -116,6 +129,7 @@ class Ega {
     // The pixels each flood fill has visited, marked with the number of the fill.
     std::vector<std::uint16_t> fillMarks_ = std::vector<std::uint16_t>(pageWidth * pageHeight);
     std::uint16_t fillMark_ = 0;
+    RowSpan written_{0, pageHeight};
 };
 
 }  // namespace kolumbra

@@ -1,15 +1,57 @@
 #include "platform/frame_renderer.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <span>
 
 namespace kolumbra {
 
-void FrameRenderer::render(const Ega& ega, bool blinkOn, Frame& frame) {
+namespace {
+
+using Word = std::uint64_t;
+
+Word wordAt(std::span<const std::uint8_t> row, std::size_t at) {
+    Word word = 0;
+    std::memcpy(&word, row.data() + at, sizeof word);
+    return word;
+}
+
+// Where two rows of a page that differ first and last differ, a word at a time: a page's rows
+// are a whole number of words long.
+static_assert(pageWidth % sizeof(Word) == 0);
+
+std::size_t firstDifference(std::span<const std::uint8_t> a, std::span<const std::uint8_t> b) {
+    std::size_t at = 0;
+    while (wordAt(a, at) == wordAt(b, at)) {
+        at += sizeof(Word);
+    }
+    while (a[at] == b[at]) {
+        ++at;
+    }
+    return at;
+}
+
+std::size_t lastDifference(std::span<const std::uint8_t> a, std::span<const std::uint8_t> b) {
+    std::size_t end = a.size();
+    while (wordAt(a, end - sizeof(Word)) == wordAt(b, end - sizeof(Word))) {
+        end -= sizeof(Word);
+    }
+    while (a[end - 1] == b[end - 1]) {
+        --end;
+    }
+    return end - 1;
+}
+
+}  // namespace
+
+void FrameRenderer::render(Ega& ega, bool blinkOn, Frame& frame) {
     const bool comparable = rendered_ && ega.screenMode() == mode_ && ega.palette() == palette_;
+    const RowSpan written = ega.takeWrittenRows();
     PixelRect changed = Frame::whole;
     if (comparable) {
-        changed = mode_ == ScreenMode::text ? changedCells(ega, blinkOn) : changedPixels(ega);
+        changed =
+            mode_ == ScreenMode::text ? changedCells(ega, blinkOn) : changedPixels(ega, written);
     }
     ega.render(frame, blinkOn, changed);
     frame.changed = changed;
@@ -32,11 +74,11 @@ void FrameRenderer::render(const Ega& ega, bool blinkOn, Frame& frame) {
     }
 }
 
-PixelRect FrameRenderer::changedPixels(const Ega& ega) const {
+PixelRect FrameRenderer::changedPixels(const Ega& ega, RowSpan written) const {
     const std::span<const std::uint8_t> page(ega.page(0));
     const std::span<const std::uint8_t> kept(page_);
     ChangedBox box;
-    for (int y = 0; y < pageHeight; ++y) {
+    for (int y = written.first; y < written.end; ++y) {
         const auto offset = static_cast<std::size_t>(y) * pageWidth;
         const auto now = page.subspan(offset, pageWidth);
         const auto before = kept.subspan(offset, pageWidth);
@@ -44,10 +86,8 @@ PixelRect FrameRenderer::changedPixels(const Ega& ega) const {
         if (std::equal(now.begin(), now.end(), before.begin())) {
             continue;
         }
-        const auto left = std::mismatch(now.begin(), now.end(), before.begin()).first - now.begin();
-        const auto right =
-            std::mismatch(now.rbegin(), now.rend(), before.rbegin()).first - now.rbegin();
-        box.add(y, y, static_cast<int>(left), pageWidth - 1 - static_cast<int>(right));
+        box.add(y, y, static_cast<int>(firstDifference(now, before)),
+                static_cast<int>(lastDifference(now, before)));
     }
     return box.area();
 }

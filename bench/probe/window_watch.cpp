@@ -51,6 +51,9 @@ class WindowPixels {
         segment_.shmaddr = image_->data = static_cast<char*>(shmat(segment_.shmid, nullptr, 0));
         segment_.readOnly = False;
         XShmAttach(display, &segment_);
+        // The first fetch into the segment makes both sides map its pages, which would hold
+        // the X server up for some milliseconds while the program starts: done before.
+        XShmGetImage(display, DefaultRootWindow(display), image_, 0, 0, AllPlanes);
         XSync(display, False);
         shmctl(segment_.shmid, IPC_RMID, nullptr);  // gone once both sides detach
     }

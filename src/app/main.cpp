@@ -12,12 +12,12 @@
 #include <string>
 #include <vector>
 
-#include "app/icon.h"
 #include "app/input_adapter.h"
 #include "app/options.h"
 #include "app/playing_guide.h"
 #include "app/program.h"
 #include "app/run_report.h"
+#include "app/window_icon.h"
 #include "host/headless/headless_host.h"
 #include "host/output_file.h"
 #include "host/paced_host.h"
@@ -39,8 +39,6 @@ namespace {
 
 constexpr int wavSampleRate_hz = 44100;
 constexpr double noon_s = 12 * 3600.0;
-// The window's icon: task bars scale it to their own size.
-constexpr int windowIconSize_px = 64;
 // Within what a WAV file holds at that rate, with room for the tone that sounds at the end.
 constexpr double longestWav_s = 48000;
 static_assert((longestWav_s + 600) * wavSampleRate_hz < wavMostSamples);
@@ -185,7 +183,7 @@ int runWindow(const Options& options) {
     const std::optional<std::filesystem::path> keptShape = windowConfigPath();
     SdlHost window(withKeptShape(
         options.window, keptShape ? loadWindowConfig(*keptShape, std::cerr) : std::nullopt));
-    window.showIcon(drawIcon(windowIconSize_px));
+    window.showIcon(windowIcon());
     // Below the paced host, so that the keys the mouse and the pad type are recorded as keys.
     InputAdapter windowInputs(window, window.inputs());
     PacedHost paced(windowInputs);

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "app/icon.h"
+#include "app/window_icon.h"
 #include "screens/game_screen.h"
 #include "support/png_reading.h"
 
@@ -63,3 +65,18 @@ TEST(Icon, IsACornerOfTheBoardWithFourGreenStonesInADiagonalRow) {
 }
 
 }  // namespace
+
+namespace kolumbra {
+namespace {
+
+// The window shows the icon the build drew, which must be the one the game's code draws now.
+TEST(Icon, TheWindowsIconIsTheDrawnOne) {
+    const Picture drawn = drawIcon(windowIconSize_px);
+    const Picture shown = windowIcon();
+    EXPECT_EQ(shown.width, drawn.width);
+    EXPECT_EQ(shown.height, drawn.height);
+    EXPECT_EQ(shown.argb, drawn.argb);
+}
+
+}  // namespace
+}  // namespace kolumbra

@@ -21,19 +21,52 @@ kolumbra_library(kolumbra_web_host src/host/web/*.cpp EXCEPT kolumbra_host_commo
 target_link_libraries(kolumbra_web_host PUBLIC kolumbra_program)
 
 set(page_library "${CMAKE_SOURCE_DIR}/src/host/web/page_library.js")
-add_executable(kolumbra src/app/web/main.cpp)
-target_link_libraries(kolumbra PRIVATE kolumbra_web_host)
-set_target_properties(kolumbra PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${KOLUMBRA_SITE_DIR}"
-                                          LINK_DEPENDS "${page_library}")
+set(sleeping_script "${CMAKE_SOURCE_DIR}/src/host/web/sleeping_functions.py")
+set(sleeping_list "${CMAKE_BINARY_DIR}/sleeping_functions.txt")
 # The game's loop blocks; ASYNCIFY lets it sleep and give the page back its turn meanwhile.
-target_link_options(kolumbra PRIVATE
+# emmalloc is 2 KB less to load, compressed, than dlmalloc.
+set(page_link_options
     --js-library "${page_library}"
     -sASYNCIFY -sASYNCIFY_IMPORTS=["kolumbra_page_sleep"] -sASYNCIFY_STACK_SIZE=65536
-    -sENVIRONMENT=web -sALLOW_MEMORY_GROWTH -sEXPORTED_RUNTIME_METHODS=[]
-    -sEXIT_RUNTIME=0 $<$<CONFIG:Release>:-O3>)
-# emcc's JavaScript tools run on Node.js, which does not look in Debian's folder of its modules.
-set_property(TARGET kolumbra PROPERTY RULE_LAUNCH_LINK
+    -sENVIRONMENT=web -sALLOW_MEMORY_GROWTH -sEXPORTED_RUNTIME_METHODS=[] -sEXIT_RUNTIME=0
+    -sMALLOC=emmalloc $<$<CONFIG:Release>:-O3>)
+find_program(KOLUMBRA_PYTHON python3 REQUIRED)
+find_program(KOLUMBRA_WASM_DIS wasm-dis REQUIRED)
+add_library(kolumbra_page_main OBJECT src/app/web/main.cpp)
+target_link_libraries(kolumbra_page_main PUBLIC kolumbra_web_host)
+
+# The page as the optimiser leaves it before ASYNCIFY, its function names kept, only main
+# instrumented: its call graph tells which functions can reach a sleep. Only those are
+# instrumented in the page itself, 7 KB less to load, compressed, than every function that makes
+# an indirect call or a call within a try block.
+add_executable(kolumbra_calls $<TARGET_OBJECTS:kolumbra_page_main>)
+target_link_libraries(kolumbra_calls PRIVATE kolumbra_web_host)
+set_target_properties(kolumbra_calls PROPERTIES LINK_DEPENDS "${page_library}")
+target_link_options(kolumbra_calls PRIVATE ${page_link_options} --profiling-funcs
+                    -sASYNCIFY_ONLY=["main"])
+set(own_code $<TARGET_OBJECTS:kolumbra_page_main> $<TARGET_FILE:kolumbra_web_host>
+    $<TARGET_FILE:kolumbra_program> $<TARGET_FILE:kolumbra_game>
+    $<TARGET_FILE:kolumbra_host_common> $<TARGET_FILE:kolumbra_platform>)
+add_custom_command(OUTPUT "${sleeping_list}"
+    COMMAND ${KOLUMBRA_PYTHON} ${sleeping_script} list ${KOLUMBRA_WASM_DIS} ${CMAKE_NM}
+            $<TARGET_FILE_DIR:kolumbra_calls>/kolumbra_calls.wasm kolumbra_page_sleep
+            ${sleeping_list} ${own_code}
+    DEPENDS kolumbra_calls ${sleeping_script}
+    COMMENT "Listing the page's functions that can sleep" VERBATIM)
+add_custom_target(kolumbra_sleeping_functions DEPENDS "${sleeping_list}")
+
+add_executable(kolumbra $<TARGET_OBJECTS:kolumbra_page_main>)
+target_link_libraries(kolumbra PRIVATE kolumbra_web_host)
+add_dependencies(kolumbra kolumbra_sleeping_functions)
+set_target_properties(kolumbra PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${KOLUMBRA_SITE_DIR}"
+                                          LINK_DEPENDS "${page_library};${sleeping_list}")
+target_link_options(kolumbra PRIVATE ${page_link_options} "-sASYNCIFY_ONLY=@${sleeping_list}")
+# emcc's JavaScript tools run on Node.js, which does not look in Debian's folder of its modules;
+# the page's link fails if the list names a function its program lacks.
+set_property(TARGET kolumbra_calls PROPERTY RULE_LAUNCH_LINK
              "${CMAKE_COMMAND} -E env NODE_PATH=/usr/share/nodejs")
+set_property(TARGET kolumbra PROPERTY RULE_LAUNCH_LINK
+             "${CMAKE_COMMAND} -E env NODE_PATH=/usr/share/nodejs ${KOLUMBRA_PYTHON} ${sleeping_script} link")
 configure_file(src/host/web/index.html "${KOLUMBRA_SITE_DIR}/index.html" COPYONLY)
 
 # The page as an app a phone keeps: its manifest, its icons, and the service worker that keeps

@@ -150,19 +150,18 @@ SdlHost::SdlHost(const WindowSettings& settings)
                                                  : defaultWindowSize();
     // Desktop full screen keeps the display's mode; the size is the one to go back to.
     const Uint32 fullScreen = settings.fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0;
+    // On X11 the window is shown once it has been told how to fill where nothing is drawn.
+    const bool onX11 = std::string_view(SDL_GetCurrentVideoDriver()) == "x11";
     window_.reset(SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.x,
                                    size.y,
-                                   SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | fullScreen));
-    if (!window_ || SDL_GetWindowSurface(window_.get()) == nullptr) {
+                                   SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | fullScreen |
+                                       (onX11 ? SDL_WINDOW_HIDDEN : 0)));
+    if (!window_) {
         cannotOpenWindow();
-    }
-    shape_ = {settings.fullScreen, size.x, size.y};
-    rememberWindowedSize();
-    if (settings.fullScreen) {
-        SDL_ShowCursor(SDL_DISABLE);
     }
     SDL_SetWindowMinimumSize(window_.get(), WindowSettings::smallestWidth_px,
                              WindowSettings::smallestHeight_px);
+    bool blackUntilDrawn = false;
 #if defined(SDL_VIDEO_DRIVER_X11)
     // SDL takes a window destroyed by another client for a hidden one; the X events show it.
     SDL_SysWMinfo info;
@@ -171,9 +170,21 @@ SdlHost::SdlHost(const WindowSettings& settings)
         x11Window_ = info.info.x11.window;
         x11Guard_.emplace(x11Window_);
         SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
+        blackUntilDrawn = fillBlackUntilDrawn(info.info.x11.display, x11Window_);
     }
 #endif
-    canvas_.emplace(window_.get());
+    if (onX11) {
+        SDL_ShowWindow(window_.get());
+    }
+    if (SDL_GetWindowSurface(window_.get()) == nullptr) {
+        cannotOpenWindow();
+    }
+    shape_ = {settings.fullScreen, size.x, size.y};
+    rememberWindowedSize();
+    if (settings.fullScreen) {
+        SDL_ShowCursor(SDL_DISABLE);
+    }
+    canvas_.emplace(window_.get(), blackUntilDrawn);
 }
 
 // Opening a device can take a tenth of a second: the window shows its first frame before.

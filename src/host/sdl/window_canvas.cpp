@@ -72,13 +72,23 @@ void WindowCanvas::draw(PixelRect changed) {
     if (surface == nullptr || surface->w <= 0 || surface->h <= 0) {
         return;  // minimised or between sizes: an expose event brings the next chance
     }
-    // A surface that holds the picture drawn last needs only what changed scaled onto it, also
-    // when all of it is to be shown again (exposed); one made anew (resized) needs all of it.
     const SurfaceShape shape{surface, surface->w, surface->h};
-    const bool holdsLastPicture = shape == drawnShape_;
     const PixelRect target = fitCentred(surface->w, surface->h, 4, 3);
-    const PixelRect area =
-        holdsLastPicture ? outputArea(changed, target) : PixelRect{0, 0, surface->w, surface->h};
+    const PixelRect all{0, 0, surface->w, surface->h};
+    PixelRect area;        // scaled onto the surface
+    bool showAll = false;  // then all of the surface is shown, else only the area
+    if (shape == drawnShape_) {
+        // A surface that holds the picture drawn last needs only what changed scaled onto it,
+        // also when all of it is to be shown again (exposed), unless it was drawn only in part.
+        showAll = redrawDue_;
+        area = showAll && !drawnWhole_ ? all : outputArea(changed, target);
+    } else if (drawnShape_ == SurfaceShape{} && blackUntilDrawn_) {
+        // The first picture: what differs from black is all that the black window lacks.
+        area = outputArea(changed, target);
+    } else {
+        area = all;  // a surface made anew (resized)
+        showAll = true;
+    }
     if (area.width > 0 && area.height > 0) {
         if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) {
             return;
@@ -88,14 +98,15 @@ void WindowCanvas::draw(PixelRect changed) {
             SDL_UnlockSurface(surface);
         }
     }
-    if (redrawDue_ || !holdsLastPicture) {
+    drawnWhole_ = drawnWhole_ || area == all;
+    if (showAll) {
         SDL_UpdateWindowSurface(window_);
-        drawnShape_ = shape;
-        redrawDue_ = false;
     } else if (area.width > 0 && area.height > 0) {
         const SDL_Rect rect{area.x, area.y, area.width, area.height};
         SDL_UpdateWindowSurfaceRects(window_, &rect, 1);
     }
+    drawnShape_ = shape;
+    redrawDue_ = false;
 }
 
 void WindowCanvas::scaleOnto(SDL_Surface& surface, PixelRect area, PixelRect target) {

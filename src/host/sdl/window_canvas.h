@@ -27,7 +27,10 @@ std::optional<PicturePoint> picturePointAt(int x, int y, int surfaceWidth, int s
 // CRT, sharply scaled and centred, all of it or only the part that changed.
 class WindowCanvas {
   public:
-    explicit WindowCanvas(SDL_Window* window) : window_(window) {}
+    // `blackUntilDrawn`: the window shows black wherever nothing has been drawn on it yet, so
+    // that its first picture need only draw and show what is not black.
+    WindowCanvas(SDL_Window* window, bool blackUntilDrawn)
+        : window_(window), blackUntilDrawn_(blackUntilDrawn) {}
 
     // Keeps the frame and draws what changed of it, or all of the window when that is due.
     void show(const Frame& frame);
@@ -57,6 +60,8 @@ class WindowCanvas {
         bool operator==(const SurfaceShape&) const = default;
     };
     SurfaceShape drawnShape_;
+    bool blackUntilDrawn_;
+    bool drawnWhole_ = false;  // the surface holds all of the picture, not only what is shown
     bool redrawDue_ = true;
 };
 

@@ -4,7 +4,8 @@
 # one) and without one, five times each: lets the logo screen pass, then measures for 10 s at
 # the title screen, which waits for ever, and in the options menu, whose pointer blinks. Prints
 # the medians, and for comparison those of a bare SDL2 window of the same size that shows one
-# picture: the floor this machine sets. The window's times are from the fork to the X server's
+# picture, and of one that then redraws a square as often as the menu's pointer blinks: the
+# floors this machine sets for waiting and for waiting in the menu. The window's times are from the fork to the X server's
 # MapNotify and to the first frame that is not one colour, as a watcher sees them that loads
 # nothing into the program.
 #
@@ -59,7 +60,9 @@ still_running() {
 # prints: window mapped (ms), first picture (ms), CPU (% of a core), peak RSS (KiB), most threads
 # seen, wake-ups a second.
 one_run() {
-    SDL_AUDIODRIVER="$2" start_watched "$watcher" "$work/report" "$1" >"$work/stdout" \
+    local program
+    read -r -a program <<<"$1"
+    SDL_AUDIODRIVER="$2" start_watched "$watcher" "$work/report" "${program[@]}" >"$work/stdout" \
         2>"$work/stderr" || { cat "$work/stderr" >&2; exit 1; }
     sleep "$settle_s"
     if [[ -n "${3:-}" ]]; then
@@ -78,11 +81,11 @@ printf '%-30s %14s %14s %22s %12s %8s %11s\n' "" "window mapped" "first picture"
     "idle CPU (% of a core)" "peak RSS" "threads" "wake-ups/s"
 # SDL knows no audio driver "none": the game finds no device.
 # Enter on "Start" opens the options menu, whose pointer blinks.
-programs=("$binary" "$binary" "$binary" "$binary" "$bare")
-drivers=(dummy none dummy none none)
-keys=("" "" Return Return "")
+programs=("$binary" "$binary" "$binary" "$binary" "$bare" "$bare blink")
+drivers=(dummy none dummy none none none)
+keys=("" "" Return Return "" "")
 names=("title, audio device (dummy)" "title, no audio device" "menu, audio device (dummy)"
-    "menu, no audio device" "bare SDL2 window")
+    "menu, no audio device" "bare SDL2 window" "bare SDL2 window, blinking")
 for i in "${!programs[@]}"; do
     : >"$work/results"
     for _ in $(seq "$runs"); do

@@ -391,6 +391,9 @@ std::size_t Ega::floodFill(int x, int y, int fillColour, int borderColour) {
     // The fill goes through pixels of any colour but the border's, the fill colour included, so
     // a pixel is done when it has been visited, not when it shows the fill colour. A pixel is
     // visited when it holds this fill's mark, so no map needs clearing between fills.
+    if (fillMarks_.empty()) {
+        fillMarks_.assign(static_cast<std::size_t>(pageWidth) * pageHeight, 0);
+    }
     if (++fillMark_ == 0) {
         std::ranges::fill(fillMarks_, 0);
         fillMark_ = 1;

@@ -126,8 +126,9 @@ class Ega {
     int cursorColumn_ = 1;
     int foreground_ = 7;
     int textBackground_ = 0;
-    // The pixels each flood fill has visited, marked with the number of the fill.
-    std::vector<std::uint16_t> fillMarks_ = std::vector<std::uint16_t>(pageWidth * pageHeight);
+    // The pixels each flood fill has visited, marked with the number of the fill; made at the
+    // first fill, so that a program that never fills (or not yet) does not pay for it.
+    std::vector<std::uint16_t> fillMarks_;
     std::uint16_t fillMark_ = 0;
     RowSpan written_{0, pageHeight};
 };

@@ -5,9 +5,9 @@
 # the title screen, which waits for ever, and in the options menu, whose pointer blinks. Prints
 # the medians, and for comparison those of a bare SDL2 window of the same size that shows one
 # picture, and of one that then redraws a square as often as the menu's pointer blinks: the
-# floors this machine sets for waiting and for waiting in the menu. The window's times are from the fork to the X server's
-# MapNotify and to the first frame that is not one colour, as a watcher sees them that loads
-# nothing into the program.
+# floors this machine sets for waiting and for waiting in the menu. The window's times are from
+# the fork to the X server's MapNotify and to the first frame that is not one colour, as a
+# watcher sees them that loads nothing into the program.
 #
 #   bench/window_idle.sh path/to/kolumbra
 #

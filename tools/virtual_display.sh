@@ -1,6 +1,8 @@
 # shellcheck shell=bash
 # Sourced by the window test and the window benchmark: starts Xvfb on a display it picks itself.
 #   start_virtual_display WORK_DIR   sets xvfb_pid and exports DISPLAY; returns 1 if Xvfb fails
+#   run_on_virtual_display COMMAND... runs COMMAND on a virtual display of its own, with a scratch
+#                                     folder for it, ends both and returns COMMAND's status
 # It also exports XDG_CONFIG_HOME: the programs on the virtual display keep their settings (the
 # window's shape) in WORK_DIR/config, never in the user's own.
 virtual_screen=1280x1024x24
@@ -25,4 +27,18 @@ start_virtual_display() {
     DISPLAY=":$(head -n1 "$work/display")"
     export DISPLAY
     export XDG_CONFIG_HOME="$work/config"
+}
+
+run_on_virtual_display() {
+    local work status=0
+    work=$(mktemp -d)
+    if start_virtual_display "$work"; then
+        "$@" || status=$?
+        kill "$xvfb_pid" 2>/dev/null
+        wait "$xvfb_pid" 2>/dev/null || true
+    else
+        status=1
+    fi
+    rm -rf "$work"
+    return "$status"
 }

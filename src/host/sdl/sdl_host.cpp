@@ -210,9 +210,6 @@ void SdlHost::startControllersOnce() {
         return;
     }
     controllersStarted_ = true;
-    // SDL would wake the waiting game every three seconds to look for a controller plugged in;
-    // the watch of the input devices wakes it only when one may have come.
-    SDL_SetHint(SDL_HINT_AUTO_UPDATE_JOYSTICKS, "0");
     // Without it the game plays on with the mouse and the keyboard.
     if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) {
         std::cerr << "kolumbra: no game controllers (SDL: " << oneLine(SDL_GetError())
@@ -231,7 +228,9 @@ void SdlHost::startControllersOnce() {
 }
 
 // SDL reads the open controllers at each look at the events, which makes it wake up often to
-// look; with none open, nothing needs it.
+// look; with none open, nothing needs it. SDL would also wake the waiting game every three
+// seconds to look for a controller plugged in; the watch of the input devices wakes it only when
+// one may have come.
 void SdlHost::pollControllersWhenOpen() {
     const bool watched = deviceWatch_ && deviceWatch_->watching();
     SDL_SetHint(SDL_HINT_AUTO_UPDATE_JOYSTICKS, watched && controllers_.empty() ? "0" : "1");
@@ -588,7 +587,7 @@ void SdlHost::handleController(const SDL_Event& event) {
         }
         default:
             // A device came or went: SDL looks at the devices and sends what it finds.
-            if (devicesChangedEvent_ != 0 && event.type == devicesChangedEvent_) {
+            if (event.type == devicesChangedEvent_) {
                 SDL_GameControllerUpdate();
             }
             break;

@@ -113,7 +113,8 @@ class SdlHost final : public Host {
     InputQueue inputs_;
     bool controllersStarted_ = false;
     std::vector<Controller> controllers_;
-    std::uint32_t devicesChangedEvent_ = 0;  // what the watch of the input devices sends
+    // What the watch of the input devices sends; no event has type 0.
+    std::uint32_t devicesChangedEvent_ = 0;
     std::optional<DeviceWatch> deviceWatch_;
     HeldDirection heldDirection_;
     std::optional<KeyEvent> keypadKey_;  // a cursor key, unless its digit comes as text

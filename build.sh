@@ -69,12 +69,14 @@ case "$command" in
             install_missing "${packages[@]}" "${test_packages[@]}"
             build "$here/build-sanitize" -DKOLUMBRA_SANITIZE=ON -DKOLUMBRA_WEB=OFF -DKOLUMBRA_WERROR=ON
             ctest --test-dir "$here/build-sanitize" --output-on-failure -j "$(nproc)"
+            bash "$here/tools/repeat_unit_tests.sh" "$here/build-sanitize" 3
         else
             install_missing "${packages[@]}" "${web_packages[@]}" "${test_packages[@]}" \
                 "${deb_packages[@]}"
             build "$here/build" -DKOLUMBRA_WEB=ON -DKOLUMBRA_SITE_DIR="$here/build-web" \
                 -DKOLUMBRA_WERROR=ON
             ctest --test-dir "$here/build" --output-on-failure -j "$(nproc)"
+            bash "$here/tools/repeat_unit_tests.sh" "$here/build" 10
             # The fuzz targets, built by clang for libFuzzer, carry both sanitizers themselves.
             build "$here/build-fuzz" -DCMAKE_CXX_COMPILER=clang++ -DKOLUMBRA_FUZZ=ON -DKOLUMBRA_WEB=OFF \
                 -DKOLUMBRA_WERROR=ON

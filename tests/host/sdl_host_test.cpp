@@ -22,11 +22,19 @@ namespace kolumbra {
 namespace {
 
 // SDL's dummy drivers give a real window surface and a real audio thread without a display.
+// The hosts here are muted: a silent audio device is left to the end of the process, and the
+// audio tests in it need the device free.
 class SdlHostTest : public ::testing::Test {
   protected:
-    SdlHostTest() { open(); }
+    SdlHostTest() { open(muted()); }
 
-    void open(const WindowSettings& settings = {}) {
+    static WindowSettings muted() {
+        WindowSettings settings;
+        settings.mute = true;
+        return settings;
+    }
+
+    void open(const WindowSettings& settings = muted()) {
         host.reset();
         // Closing SDL forgets its hints, so they are given anew for every host.
         SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "dummy", SDL_HINT_OVERRIDE);
@@ -70,12 +78,29 @@ class SdlHostTest : public ::testing::Test {
         push(event);
     }
 
+    // The keys the host makes of every event pushed so far. It looks at SDL's queue when a
+    // millisecond has passed since it last looked, so this lets a millisecond pass before each
+    // look, until the queue is empty.
     std::vector<KeyEvent> drainKeys() {
         std::vector<KeyEvent> keys;
-        while (const std::optional<KeyEvent> key = host->nextKey()) {
-            keys.push_back(*key);
+        for (int look = 0; look < 1000; ++look) {
+            std::this_thread::sleep_for(std::chrono::microseconds(1100));
+            while (const std::optional<KeyEvent> key = host->nextKey()) {
+                keys.push_back(*key);
+            }
+            if (SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) <= 0) {
+                break;
+            }
         }
         return keys;
+    }
+
+    static std::vector<std::filesystem::path> filesIn(const std::filesystem::path& folder) {
+        std::vector<std::filesystem::path> files;
+        for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+            files.push_back(entry.path());
+        }
+        return files;
     }
 
     std::optional<SdlHost> host;
@@ -117,12 +142,9 @@ TEST_F(SdlHostTest, DeliversEachKeyOnceAndKeepsTheWindowsKeys) {
     }
     EXPECT_EQ(keys.back().character, 'x');
 
-    std::vector<std::filesystem::path> shots;
-    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
-        shots.push_back(entry.path().filename());
-    }
-    ASSERT_EQ(shots.size(), 1U);
-    const std::string name = shots[0].string();
+    const std::vector<std::filesystem::path> shots = filesIn(folder);
+    ASSERT_EQ(shots.size(), 1U) << "F12 saves one screenshot";
+    const std::string name = shots[0].filename().string();
     EXPECT_EQ(name.size(), std::string("kolumbra-YYYYMMDD-HHMMSS.png").size()) << name;
     EXPECT_EQ(name.rfind("kolumbra-", 0), 0U) << name;
     std::filesystem::remove_all(folder);
@@ -220,10 +242,9 @@ TEST_F(SdlHostTest, ShowsTheFrameAtFourToThreeAndAgainAfterAResize) {
 
 TEST_F(SdlHostTest, OpensAsTheCommandLineAsks) {
     EXPECT_EQ(SDL_GetWindowFlags(window()) & SDL_WINDOW_FULLSCREEN, 0U);
-    WindowSettings settings;
+    WindowSettings settings = muted();
     settings.width_px = 800;
     settings.height_px = 500;
-    settings.mute = true;
     open(settings);
     int width = 0;
     int height = 0;
@@ -232,7 +253,7 @@ TEST_F(SdlHostTest, OpensAsTheCommandLineAsks) {
     EXPECT_EQ(height, 500);
     host->present(Frame{});
     host->sound({host->now(), 0.05, 440});
-    EXPECT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0U) << "muted: no audio device at all";
+    EXPECT_FALSE(host->playsOnAudioDevice()) << "muted: no audio device at all";
 
     settings.fullScreen = true;
     open(settings);
@@ -254,7 +275,7 @@ TEST_F(SdlHostTest, SavesTheWindowsPictureOrTheRawFrameOnF12) {
     };
     for (const Case c : {Case{false, 640, 480}, Case{true, 640, 350}}) {
         SCOPED_TRACE(c.raw ? "raw" : "as shown");
-        WindowSettings settings;
+        WindowSettings settings = muted();
         settings.width_px = 997;  // the shot's size is the same at any window size
         settings.height_px = 743;
         settings.rawScreenshots = c.raw;
@@ -267,8 +288,9 @@ TEST_F(SdlHostTest, SavesTheWindowsPictureOrTheRawFrameOnF12) {
         drainKeys();
         std::filesystem::current_path(before);
 
-        const auto shot = std::filesystem::directory_iterator(folder)->path();
-        const testing::PngRead read = testing::readPng(shot.string(), PNG_FORMAT_RGB);
+        const std::vector<std::filesystem::path> shots = filesIn(folder);
+        ASSERT_EQ(shots.size(), 1U) << "F12 saves one screenshot";
+        const testing::PngRead read = testing::readPng(shots[0].string(), PNG_FORMAT_RGB);
         ASSERT_EQ(read.error, "");
         EXPECT_EQ(read.width, c.width);
         EXPECT_EQ(read.height, c.height);
@@ -286,7 +308,7 @@ TEST_F(SdlHostTest, SavesTheWindowsPictureOrTheRawFrameOnF12) {
 
 // What the window keeps for the next run: full screen or not, and the size out of it.
 TEST_F(SdlHostTest, KnowsItsShapeThroughFullScreenAndResizes) {
-    WindowSettings settings;
+    WindowSettings settings = muted();
     settings.width_px = 800;
     settings.height_px = 500;
     open(settings);
@@ -297,10 +319,16 @@ TEST_F(SdlHostTest, KnowsItsShapeThroughFullScreenAndResizes) {
     pressKey(SDLK_F11);
     drainKeys();
     ASSERT_NE(SDL_GetWindowFlags(window()) & SDL_WINDOW_FULLSCREEN, 0U);
-    EXPECT_EQ(host->shape(), (WindowShape{true, 900, 700}));
+    EXPECT_EQ(host->shape(), (WindowShape{true, 900, 700}))
+        << "the display's size while in full screen is not the size to keep";
     pressKey(SDLK_F11);
     drainKeys();
-    EXPECT_EQ(host->shape(), (WindowShape{false, 900, 700}));
+    // Out of full screen the size to keep is the window's own again. (SDL's dummy driver leaves
+    // the window at the display's size; a desktop gives it back its size.)
+    int width = 0;
+    int height = 0;
+    SDL_GetWindowSize(window(), &width, &height);
+    EXPECT_EQ(host->shape(), (WindowShape{false, width, height}));
 
     settings.fullScreen = true;
     open(settings);
@@ -319,6 +347,7 @@ TEST_F(SdlHostTest, ClosingTheWindowEndsEveryCallAfter) {
     SDL_Event quit{};
     quit.type = SDL_QUIT;
     push(quit);
+    EXPECT_THROW(host->waitUntil(host->now() + 30, Wake::atDeadline), WindowClosed);
     EXPECT_THROW(host->nextKey(), WindowClosed);
 }
 

@@ -111,22 +111,25 @@ SdlHost::Library::Library() {
     silenced.reset();
     if (!started) {
         const std::string reason = SDL_GetError();
-        SDL_Quit();
+        quit();
         SDL_SetError("%s", reason.c_str());
         cannotOpenWindow();
     }
     // Without a display SDL falls back to a window nobody can see or close.
     const std::string_view driver = SDL_GetCurrentVideoDriver();
     if (!driverAsked && (driver == "offscreen" || driver == "dummy")) {
-        SDL_Quit();
+        quit();
         noDisplay("SDL reached no display at " + displays);
     }
 }
 
 SdlHost::Library::~Library() {
-    if (abandoned) {
-        return;
+    if (!abandoned) {
+        quit();
     }
+}
+
+void SdlHost::Library::quit() {
     // A silent audio device left to the end of the process, by this host or one before it, keeps
     // its subsystem: closing it would wait for its thread, which waits for the device's lock.
     if (SDL_WasInit(SDL_INIT_AUDIO) != 0) {

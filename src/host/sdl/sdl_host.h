@@ -62,6 +62,8 @@ class SdlHost final : public Host {
     // The mouse's clicks and motion over the picture and the game controller's buttons, as they
     // came in the waits so far.
     InputQueue& inputs() { return inputs_; }
+    // Whether the speaker plays on an audio device (none when muted, or when none could open).
+    bool playsOnAudioDevice() const { return audio_ != nullptr; }
 
   private:
     struct Library {
@@ -69,6 +71,7 @@ class SdlHost final : public Host {
         ~Library();
         Library(const Library&) = delete;
         Library& operator=(const Library&) = delete;
+        static void quit();
         bool abandoned = false;  // left to the end of the process instead of shut down
     };
     struct WindowDestroyer {

@@ -81,6 +81,15 @@ void Machine::spend(double seconds) {
     }
 }
 
+void Machine::showColours(const ShownColours& shown) {
+    shown_ = shown;
+    pictureChanged_ = true;
+}
+
+void Machine::renderPicture(Frame& frame) const {
+    ega_.render(frame, true, Frame::whole, shown_);
+}
+
 void Machine::presentIfDue() {
     const double now = host_.now();
     if (ega_.hasBlinkingText()) {
@@ -92,7 +101,7 @@ void Machine::presentIfDue() {
         return;
     }
     if (host_.showsPictures()) {
-        renderer_.render(ega_, blinkOnShown_, frame_);
+        renderer_.render(ega_, blinkOnShown_, shown_, frame_);
     }
     host_.present(frame_);
     pictureChanged_ = false;

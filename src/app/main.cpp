@@ -109,7 +109,7 @@ void refuseUnusableFiles(const Options& options, const std::vector<ScriptToken>&
 void writeEndOfRun(const Options& options, Machine& machine) {
     if (!options.screenshotPath.empty()) {
         Frame frame;
-        machine.ega().render(frame, true);
+        machine.renderPicture(frame);
         writePng(options.screenshotPath, frame);
     }
     if (!options.statePath.empty()) {
@@ -135,7 +135,7 @@ void writeSpeaker(const std::string& path, const std::deque<ToneSegment>& tones,
 }
 
 void drawSnapshots(Machine& machine, auto& host) {
-    host.setSnapshot([&machine](Frame& frame) { machine.ega().render(frame, true); });
+    host.setSnapshot([&machine](Frame& frame) { machine.renderPicture(frame); });
 }
 
 int runHeadless(const Options& options) {
@@ -145,6 +145,7 @@ int runHeadless(const Options& options) {
     HeadlessHost host(std::move(script.tokens), options.maxSeconds);
     InputAdapter adapter(host, host.inputs());
     Machine machine(adapter, startOfDay_s, 1.0 / 60);
+    machine.showColours(options.shownColours);
     drawSnapshots(machine, host);
     playUntilEnd(machine);
 
@@ -207,6 +208,7 @@ int runWindow(const Options& options) {
     }
     Host& host = scriptInputs ? static_cast<Host&>(*scriptInputs) : paced;
     Machine machine(host, startOfDay_s, window.refreshInterval_s());
+    machine.showColours(options.shownColours);
     if (playback) {
         drawSnapshots(machine, *playback);
     }

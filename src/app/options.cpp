@@ -88,6 +88,19 @@ constexpr OptionSpec table[] = {
      [](Options& options, const std::string& value) {
          options.startOfDay_s = parseTimeOfDay(value, "--time");
      }},
+    {"--palette", "", "NAME", Runs::both,
+     "show the game in this palette: ega (the EGA's colours,\n"
+     "the default) or colour-blind (the player's stones light\n"
+     "yellow-green, told from the red ones also without red,\n"
+     "green or blue cones); the game and its recordings stay\n"
+     "the same",
+     [](Options& options, const std::string& value) {
+         const HostPalette* const palette = hostPaletteNamed(value);
+         if (palette == nullptr) {
+             badValue("--palette", hostPaletteNames(), value);
+         }
+         options.shownColours = palette->colours;
+     }},
     {"--screenshot", "", "OUT.png", Runs::both, "save the last picture as a 640 x 350 PNG",
      [](Options& options, const std::string& value) { options.screenshotPath = value; }},
     {"--state", "", "OUT.txt", Runs::both, "write the game state at the end, one name=value a line",

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "host/sdl/window_settings.h"
+#include "platform/shown_colours.h"
 
 namespace kolumbra {
 
@@ -24,6 +25,7 @@ struct Options {
     std::string recordPath;
     bool force = false;  // --record may replace an existing file
     WindowSettings window;
+    ShownColours shownColours = egaShownColours();  // --palette
     bool help = false;
     bool version = false;
 };

@@ -126,12 +126,7 @@ int nearestOnAxis(double coordinate, int limit) {
 
 std::uint32_t egaColourToRgb(int colour) {
     requireEgaColour(colour);
-    // Each channel has a two-thirds and a one-third intensity bit.
-    const auto channel = [colour](int twoThirdsBit, int oneThirdBit) -> std::uint32_t {
-        return ((colour & twoThirdsBit) != 0 ? 0xAAU : 0U) +
-               ((colour & oneThirdBit) != 0 ? 0x55U : 0U);
-    };
-    return (channel(4, 32) << 16U) | (channel(2, 16) << 8U) | channel(1, 8);
+    return egaShownColours().rgb[static_cast<std::size_t>(colour)];
 }
 
 Ega::Ega() : pages_(std::make_unique<std::array<Page, 2>>()) {}
@@ -551,18 +546,19 @@ bool Ega::hasBlinkingText() const {
            std::any_of(cells_.begin(), cells_.end(), [](const TextCell& c) { return c.blink; });
 }
 
-void Ega::render(Frame& frame, bool blinkOn, const PixelRect& area) const {
+void Ega::render(Frame& frame, bool blinkOn, const PixelRect& area,
+                 const ShownColours& shown) const {
     frame.rgb.resize(static_cast<std::size_t>(pageWidth * pageHeight));
     if (area.empty()) {
         return;
     }
     if (mode_ == ScreenMode::text) {
-        renderText(frame, blinkOn, area);
+        renderText(frame, blinkOn, area, shown);
         return;
     }
     std::array<std::uint32_t, attributes> rgbOf{};
     for (std::size_t attribute = 0; attribute < rgbOf.size(); ++attribute) {
-        rgbOf[attribute] = egaColourToRgb(palette_[attribute]);
+        rgbOf[attribute] = shown.rgb[palette_[attribute]];
     }
     const Page& page = visiblePage();
     for (int y = area.y; y < area.y + area.height; ++y) {
@@ -573,13 +569,14 @@ void Ega::render(Frame& frame, bool blinkOn, const PixelRect& area) const {
     }
 }
 
-void Ega::renderText(Frame& frame, bool blinkOn, const PixelRect& area) const {
+void Ega::renderText(Frame& frame, bool blinkOn, const PixelRect& area,
+                     const ShownColours& shown) const {
     for (int row = area.y / cellHeight; row <= (area.y + area.height - 1) / cellHeight; ++row) {
         for (int column = area.x / cellWidth; column <= (area.x + area.width - 1) / cellWidth;
              ++column) {
             const TextCell& cell = cells_[static_cast<std::size_t>(row * textColumns + column)];
-            const std::uint32_t foreground = egaColourToRgb(palette_[cell.foreground]);
-            const std::uint32_t background = egaColourToRgb(palette_[cell.background]);
+            const std::uint32_t foreground = shown.rgb[palette_[cell.foreground]];
+            const std::uint32_t background = shown.rgb[palette_[cell.background]];
             const bool showGlyph = !cell.blink || blinkOn;
             drawCell(cell.character, column * cellWidth, row * cellHeight,
                      [&](std::size_t at, bool set) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/host.h"
+#include "platform/shown_colours.h"
 
 namespace kolumbra {
 
@@ -20,6 +21,7 @@ inline constexpr int textColumns = 80;
 inline constexpr int cellWidth = 8;
 inline constexpr int cellHeight = 14;
 inline constexpr int egaColours = 64;
+static_assert(ShownColours{}.rgb.size() == egaColours);
 
 // The attributes of a rectangle taken with grabBlock.
 struct Image {
@@ -98,10 +100,11 @@ class Ega {
     const TextCells& cells() const { return cells_; }
     bool hasBlinkingText() const;
 
-    // The visible picture: page 0 through the palette, or the text cells; blinking characters
-    // are shown when blinkOn is true. Renders at least `area` (text mode: the cells it touches)
-    // and leaves the rest of the frame as it was.
-    void render(Frame& frame, bool blinkOn, const PixelRect& area = Frame::whole) const;
+    // The visible picture: page 0 through the palette, or the text cells, each EGA colour shown
+    // as `shown` says; blinking characters are shown when blinkOn is true. Renders at least
+    // `area` (text mode: the cells it touches) and leaves the rest of the frame as it was.
+    void render(Frame& frame, bool blinkOn, const PixelRect& area = Frame::whole,
+                const ShownColours& shown = egaShownColours()) const;
 
     // The rows of page 0 that anything has drawn on since the last call (all of them at the
     // first): a renderer need not look elsewhere for what changed.
@@ -116,7 +119,8 @@ class Ega {
     void advanceCursor();
     void nextRow();
     void scrollUp();
-    void renderText(Frame& frame, bool blinkOn, const PixelRect& area) const;
+    void renderText(Frame& frame, bool blinkOn, const PixelRect& area,
+                    const ShownColours& shown) const;
 
     ScreenMode mode_ = ScreenMode::text;
     std::unique_ptr<std::array<Page, 2>> pages_;

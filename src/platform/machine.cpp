@@ -81,6 +81,15 @@ void Machine::spend(double seconds) {
     }
 }
 
+void Machine::showColours(const ShownColours& shown) {
+    shown_ = shown;
+    pictureChanged_ = true;
+}
+
+void Machine::renderPicture(Frame& frame) const {
+    ega_.render(frame, true, Frame::whole, shown_);
+}
+
 void Machine::presentIfDue() {
     const double now = host_.now();
     if (ega_.hasBlinkingText()) {
@@ -92,9 +101,9 @@ void Machine::presentIfDue() {
         return;
     }
     if (host_.showsPictures() && shortcuts_.renderChangedRows) {
-        renderer_.render(ega_, blinkOnShown_, frame_);
+        renderer_.render(ega_, blinkOnShown_, shown_, frame_);
     } else if (host_.showsPictures()) {
-        ega_.render(frame_, blinkOnShown_);
+        ega_.render(frame_, blinkOnShown_, Frame::whole, shown_);
         frame_.changed = Frame::whole;
     }
     host_.present(frame_);

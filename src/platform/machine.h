@@ -12,6 +12,7 @@
 #include "platform/idle_rule.h"
 #include "platform/music.h"
 #include "platform/second_timer.h"
+#include "platform/shown_colours.h"
 #include "platform/time_of_day.h"
 
 namespace kolumbra {
@@ -40,6 +41,11 @@ class Machine {
     Ega& ega() { return ega_; }
     const Ega& ega() const { return ega_; }
     Host& host() { return host_; }
+
+    // How the host shows the EGA's colours: the EGA's own unless told otherwise, from the next
+    // frame on; and the whole picture shown so.
+    void showColours(const ShownColours& shown);
+    void renderPicture(Frame& frame) const;
 
     // A boundary between two steps of the running procedure: a pending once-a-second event is
     // delivered here.
@@ -101,6 +107,7 @@ class Machine {
     Ega ega_;
     Frame frame_;
     FrameRenderer renderer_;
+    ShownColours shown_ = egaShownColours();
     bool pictureChanged_ = true;
     bool blinkOnShown_ = true;
     double lastPresent_s_ = -1e9;

@@ -13,9 +13,12 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include "support/png_reading.h"
 
 namespace {
 
@@ -165,6 +168,47 @@ TEST_F(ScriptedRun, ClicksAndPadButtonsGiveTheBytesOfTheKeysTheyType) {
     }
 }
 
+// Another palette changes the colours of the picture, the screenshot's and the shots' alike, and
+// nothing else: the state and the tones are the same, and each colour is replaced by one colour
+// throughout, the player's green by the palette's.
+TEST_F(ScriptedRun, APaletteChangesOnlyTheColoursOfThePicture) {
+    const auto outputs = [&](const std::string& palette, const std::string& tag) {
+        const fs::path shot = file(tag + "-shot.png");
+        const RunResult result =
+            run("--headless " + palette + " --script " +
+                script("wait:4 Enter wait:1 Enter j Down wait:2 Right Down wait:2 shot:" +
+                       shot.string())
+                    .string() +
+                " --screenshot " + file(tag + ".png").string() + " --state " +
+                file(tag + ".txt").string() + " --tones " + file(tag + ".tsv").string());
+        EXPECT_EQ(result.status, 0) << result.errors;
+        EXPECT_TRUE(read(shot) == read(file(tag + ".png"))) << "the shot and the screenshot differ";
+        return file(tag + ".png");
+    };
+    const fs::path ega = outputs("", "ega");
+    const fs::path colourBlind = outputs("--palette colour-blind", "colour-blind");
+    EXPECT_EQ(read(file("ega.txt")), read(file("colour-blind.txt")));
+    EXPECT_EQ(read(file("ega.tsv")), read(file("colour-blind.tsv")));
+    const kolumbra::testing::PngRead before = kolumbra::testing::readPng(ega, PNG_FORMAT_RGB);
+    const kolumbra::testing::PngRead after =
+        kolumbra::testing::readPng(colourBlind, PNG_FORMAT_RGB);
+    ASSERT_EQ(before.bytes.size(), after.bytes.size()) << before.error << after.error;
+    std::map<std::uint32_t, std::set<std::uint32_t>> replaced;
+    for (std::size_t at = 0; at < before.bytes.size(); at += 3) {
+        const auto rgb = [at](const std::vector<unsigned char>& bytes) {
+            return std::uint32_t{bytes[at]} << 16U | std::uint32_t{bytes[at + 1]} << 8U |
+                   bytes[at + 2];
+        };
+        replaced[rgb(before.bytes)].insert(rgb(after.bytes));
+    }
+    for (const auto& [colour, by] : replaced) {
+        EXPECT_EQ(by.size(), 1U) << std::hex << colour << " is shown in several colours";
+    }
+    ASSERT_TRUE(replaced.contains(0x00AA00)) << "the player's stones are in the picture";
+    EXPECT_EQ(*replaced[0x00AA00].begin(), 0x99FF33U);
+    EXPECT_EQ(*replaced[0xAA0000].begin(), 0xAA0000U) << "the computer's red stays";
+}
+
 TEST_F(ScriptedRun, ALogoWaitAcrossMidnightEnds) {
     const RunResult result =
         run("--headless --time 23:59:58 --script " + script("wait:4").string() + " --state " +
@@ -266,6 +310,7 @@ TEST_F(ScriptedRun, BadCommandLinesAndScriptsGetOneLineAndStatusTwo) {
         {"--headless --script -- -odd.script", "cannot read the script -odd.script", ""},
         {"--", "-- goes between an option and a value", ""},
         {"--window 16384x16384", "to 7680x4320", ""},
+        {good + " --palette EGA", "--palette needs ega or colour-blind, not 'EGA'", ""},
         {"--window 7681x4320", "to 7680x4320", ""},
         {"--headless --max-seconds 86401 " + good, "up to 86400", ""},
         // Scripts that never end or never answer, and one too long.
@@ -317,7 +362,7 @@ TEST_F(ScriptedRun, TellsItsVersionAndListsEveryOption) {
     for (const char* option :
          {"--headless", "--script", "--time", "--screenshot", "--state", "--tones", "--wav",
           "--max-seconds", "--record", "--force", "--fullscreen", "--window", "--mute",
-          "--raw-screenshots", "--help", "--version"}) {
+          "--raw-screenshots", "--palette", "colour-blind", "--help", "--version"}) {
         EXPECT_NE(help.find(option), std::string::npos) << option;
     }
 }

@@ -5,9 +5,11 @@
 #include <png.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -68,6 +70,19 @@ class SdlHostTest : public ::testing::Test {
         event.window.event = id;
         event.window.windowID = SDL_GetWindowID(window());
         push(event);
+    }
+
+    // The host asks SDL at most once a millisecond: the keys until `done` says so, for a second
+    // at most.
+    std::vector<KeyEvent> drainKeysUntil(
+        const std::function<bool(const std::vector<KeyEvent>&)>& done) {
+        std::vector<KeyEvent> keys;
+        for (int look = 0; look < 1000 && !done(keys); ++look) {
+            const std::vector<KeyEvent> more = drainKeys();
+            keys.insert(keys.end(), more.begin(), more.end());
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return keys;
     }
 
     std::vector<KeyEvent> drainKeys() {
@@ -264,9 +279,10 @@ TEST_F(SdlHostTest, SavesTheWindowsPictureOrTheRawFrameOnF12) {
         std::filesystem::create_directories(folder);
         std::filesystem::current_path(folder);
         pressKey(SDLK_F12);
-        drainKeys();
+        drainKeysUntil([&](const auto&) { return !std::filesystem::is_empty(folder); });
         std::filesystem::current_path(before);
 
+        ASSERT_FALSE(std::filesystem::is_empty(folder)) << "F12 saved no screenshot";
         const auto shot = std::filesystem::directory_iterator(folder)->path();
         const testing::PngRead read = testing::readPng(shot.string(), PNG_FORMAT_RGB);
         ASSERT_EQ(read.error, "");
@@ -282,6 +298,30 @@ TEST_F(SdlHostTest, SavesTheWindowsPictureOrTheRawFrameOnF12) {
         EXPECT_EQ(pixel(c.width - 1, c.height - 3), 0x5555FFU);
     }
     std::filesystem::remove_all(folder);
+}
+
+// F12 where the game's folder has gone costs one line, and the game goes on.
+TEST_F(SdlHostTest, F12InAFolderThatIsGoneSaysSoAndTheGameGoesOn) {
+    const auto before = std::filesystem::current_path();
+    const auto folder = std::filesystem::path(::testing::TempDir()) /
+                        ("kolumbra-sdl-host-gone-" + std::to_string(getpid()));
+    std::filesystem::create_directories(folder);
+    std::filesystem::current_path(folder);
+    std::filesystem::remove_all(folder);
+    host->present(Frame{});
+    drainKeys();
+    ::testing::internal::CaptureStderr();
+    pressKey(SDLK_F12);
+    typeText("a");
+    const std::vector<KeyEvent> keys =
+        drainKeysUntil([](const std::vector<KeyEvent>& typed) { return !typed.empty(); });
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    std::filesystem::current_path(before);
+    EXPECT_EQ(said.rfind("kolumbra: no screenshot saved: the folder the game runs in is gone", 0),
+              0U)
+        << said;
+    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+    EXPECT_EQ(keys, (std::vector<KeyEvent>{{Key::character, 'a'}})) << "the game goes on";
 }
 
 // What the window keeps for the next run: full screen or not, and the size out of it.

@@ -105,6 +105,10 @@ constexpr OptionSpec table[] = {
      [](Options& options, const std::string& value) { options.screenshotPath = value; }},
     {"--state", "", "OUT.txt", Runs::both, "write the game state at the end, one name=value a line",
      [](Options& options, const std::string& value) { options.statePath = value; }},
+    {"--shots", "", "FOLDER", Runs::both,
+     "save the script's shot:NAME.png pictures in FOLDER, none\n"
+     "over a file that is there (without it they save nothing)",
+     [](Options& options, const std::string& value) { options.shotsFolder = value; }},
     {"--headless", "", "", Runs::scripted,
      "run without a window or sound, on a virtual clock\n"
      "(needs --script)",
@@ -201,6 +205,8 @@ Options parseOptions(const std::vector<std::string>& arguments) {
     check(options.recordPath.empty() || options.scriptPath.empty(),
           "--record and --script: record a new session or play one back, not both at once");
     check(!options.force || !options.recordPath.empty(), "--force goes with --record FILE");
+    check(options.shotsFolder.empty() || !options.scriptPath.empty(),
+          "--shots goes with --script FILE, whose shot: tokens it saves");
     return options;
 }
 

@@ -21,6 +21,7 @@ struct Options {
     std::string statePath;
     std::string tonesPath;
     std::string wavPath;
+    std::string shotsFolder;  // where a script's shot: tokens save; without it they save nothing
     double maxSeconds = 3600;
     std::string recordPath;
     bool force = false;  // --record may replace an existing file

@@ -5,9 +5,11 @@
 #include <png.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -304,6 +306,29 @@ TEST_F(SdlHostTest, SavesTheWindowsPictureOrTheRawFrameOnF12) {
         EXPECT_EQ(pixel(c.width - 1, c.height - 3), 0x5555FFU);
     }
     std::filesystem::remove_all(folder);
+}
+
+// F12 where the game's folder has gone costs one line, and the game goes on.
+TEST_F(SdlHostTest, F12InAFolderThatIsGoneSaysSoAndTheGameGoesOn) {
+    const auto before = std::filesystem::current_path();
+    const auto folder = std::filesystem::path(::testing::TempDir()) /
+                        ("kolumbra-sdl-host-gone-" + std::to_string(getpid()));
+    std::filesystem::create_directories(folder);
+    std::filesystem::current_path(folder);
+    std::filesystem::remove_all(folder);
+    host->present(Frame{});
+    drainKeys();
+    ::testing::internal::CaptureStderr();
+    pressKey(SDLK_F12);
+    typeText("a");
+    const std::vector<KeyEvent> keys = drainKeys();
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    std::filesystem::current_path(before);
+    EXPECT_EQ(said.rfind("kolumbra: no screenshot saved: the folder the game runs in is gone", 0),
+              0U)
+        << said;
+    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+    EXPECT_EQ(keys, (std::vector<KeyEvent>{{Key::character, 'a'}})) << "the game goes on";
 }
 
 // What the window keeps for the next run: full screen or not, and the size out of it.

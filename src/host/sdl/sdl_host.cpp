@@ -9,12 +9,14 @@
 #include <ctime>
 #include <filesystem>
 #include <iostream>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
 #include <thread>
 #include <vector>
 
+#include "host/output_file.h"
 #include "host/png_writer.h"
 #include "host/printable.h"
 #include "host/sdl/compose_table.h"
@@ -625,29 +627,54 @@ void SdlHost::setTitleNote(const std::string& note) {
     SDL_SetWindowTitle(window_.get(), (note.empty() ? title : title + (": " + note)).c_str());
 }
 
+// A screenshot that cannot be saved costs a line, never the game.
 void SdlHost::saveScreenshot() const {
+    const auto notSaved = [](const std::string& why) {
+        std::cerr << "kolumbra: no screenshot saved: " << why << '\n';
+    };
     const std::time_t now = std::time(nullptr);
     std::tm local{};
     localtime_r(&now, &local);
     char stamp[32];
     std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
+    std::error_code error;
+    const std::filesystem::path folder = std::filesystem::current_path(error);
+    if (error) {
+        notSaved("the folder the game runs in is gone (" + error.message() +
+                 "); start it in a folder you can write to");
+        return;
+    }
     // Two shots within a second get a number rather than overwrite each other.
-    std::filesystem::path path =
-        std::filesystem::absolute("kolumbra-" + std::string(stamp) + ".png");
-    for (int copy = 2; std::filesystem::exists(path); ++copy) {
-        path = std::filesystem::absolute("kolumbra-" + std::string(stamp) + "-" +
-                                         std::to_string(copy) + ".png");
-    }
-    try {
-        if (rawScreenshots_) {
-            writePng(path.string(), canvas_->frame());
-        } else {
-            writePng(path.string(), windowPicture(canvas_->frame()));
+    constexpr int mostCopies = 1000;
+    for (int copy = 1; copy <= mostCopies; ++copy) {
+        const std::string path =
+            (folder / ("kolumbra-" + std::string(stamp) +
+                       (copy > 1 ? "-" + std::to_string(copy) : std::string()) + ".png"))
+                .string();
+        if (std::filesystem::exists(std::filesystem::symlink_status(path, error))) {
+            continue;
         }
-        std::cerr << "kolumbra: screenshot saved to " << printable(path.string()) << '\n';
-    } catch (const std::runtime_error& error) {
-        std::cerr << error.what() << "; no screenshot saved\n";
+        if (const std::optional<std::string> why = whyUnwritable(path, OverExisting::refuse)) {
+            notSaved(printablePath(path) + ": " + *why);
+            return;
+        }
+        try {
+            const bool saved =
+                rawScreenshots_
+                    ? writePng(path, canvas_->frame(), OverExisting::refuse)
+                    : writePng(path, windowPicture(canvas_->frame()), OverExisting::refuse);
+            if (saved) {
+                std::cerr << "kolumbra: screenshot saved to " << printablePath(path) << '\n';
+                return;
+            }
+        } catch (const std::exception& failure) {
+            constexpr std::string_view prefix = "kolumbra: ";
+            const std::string_view what = failure.what();
+            notSaved(std::string(what.starts_with(prefix) ? what.substr(prefix.size()) : what));
+            return;
+        }
     }
+    notSaved("a thousand screenshots of this second are there already");
 }
 
 }  // namespace kolumbra

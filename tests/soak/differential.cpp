@@ -15,28 +15,11 @@
 #include "host/script.h"
 #include "platform/machine.h"
 #include "platform/time_of_day.h"
+#include "soak/random.h"
 
 namespace kolumbra::soak {
 
 namespace {
-
-class Random {
-  public:
-    explicit Random(std::uint64_t seed) : state_(seed) {}
-
-    std::uint64_t next() {
-        std::uint64_t value = state_ += 0x9E3779B97F4A7C15ULL;
-        value = (value ^ (value >> 30U)) * 0xBF58476D1CE4E5B9ULL;
-        value = (value ^ (value >> 27U)) * 0x94D049BB133111EBULL;
-        return value ^ (value >> 31U);
-    }
-    int below(int count) { return static_cast<int>(next() % static_cast<std::uint64_t>(count)); }
-    bool chance(int percent) { return below(100) < percent; }
-    double unit() { return static_cast<double>(next() >> 11U) * 0x1.0p-53; }
-
-  private:
-    std::uint64_t state_;
-};
 
 constexpr std::array<std::string_view, 16> keys{"Left",  "Right", "Right", "Down", "Down", "Up",
                                                 "Enter", "Enter", "Esc",   "j",    "n",    "2",
@@ -49,10 +32,10 @@ constexpr std::array<std::string_view, 9> padButtons{"A",    "B",     "X",    "Y
 double newWait_s(Random& random) {
     const int kind = random.below(4);
     if (kind == 0) {
-        return random.unit() * 0.3;
+        return random.between(0, 0.3);
     }
     const double ticks = random.chance(70) ? 1 + random.below(100) : 100 + random.below(270);
-    const double offset_s = kind == 1 ? 0.0005 : kind == 2 ? -0.0005 : random.unit() * 0.05;
+    const double offset_s = kind == 1 ? 0.0005 : kind == 2 ? -0.0005 : random.between(0, 0.05);
     return std::max(0.0, ticks / clockTicksPerSecond + offset_s);
 }
 

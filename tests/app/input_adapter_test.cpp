@@ -107,24 +107,30 @@ TEST(InputAdapter, EachScreenTurnsAnInputIntoTheKeysThatBringTheGameToIt) {
         {"menu: the last item, up round the top", waitingFor(menuItem, 4), click(540, 300),
          "Up Enter"},
         {"menu: a level", waitingFor(menuItem, 4), click(600, 160), "Down Down Down Down Enter"},
-        {"menu: half way round goes down", waitingFor(menuItem, 4), click(450, 190),
+        {"menu: half way round goes down", waitingFor(menuItem, 4), click(540, 190),
          "Down Down Down Down Down Enter"},
+        {"menu: the pointer's place beside the item", waitingFor(menuItem, 4), click(450, 50), ""},
         {"menu: the hatched Spiel fortsetzen", waitingFor(menuItem, 4), click(550, 77),
          "Down Enter"},
         {"menu: between two items", waitingFor(menuItem, 4), click(540, 63), ""},
         {"menu: the board", waitingFor(menuItem, 4), click(200, 200), ""},
         {"menu: pad down", waitingFor(menuItem, 4), PadButton::down, "Down"},
-        {"question: the J", waitingFor(firstMove), click(376, 35), "J"},
-        {"question: the N", waitingFor(firstMove), click(405, 30), "N"},
-        {"question: the slash between", waitingFor(firstMove), click(388, 35), ""},
+        {"question: the J", waitingFor(firstMove), click(372, 35), "J"},
+        {"question: the N", waitingFor(firstMove), click(388, 35), "N"},
+        {"question: the opening bracket", waitingFor(firstMove), click(360, 28), "J"},
+        {"question: the slash's left half", waitingFor(firstMove), click(379, 41), "J"},
+        {"question: the slash's right half", waitingFor(firstMove), click(380, 41), "N"},
+        {"question: the closing bracket", waitingFor(firstMove), click(399, 28), "N"},
+        {"question: beyond the bracket", waitingFor(firstMove), click(400, 35), ""},
+        {"question: the row below", waitingFor(firstMove), click(372, 42), ""},
         {"question: pad Y", waitingFor(firstMove), PadButton::y, "N"},
         {"move: column 1 under the stone", waitingFor(column, 1), click(52, 300), "Down"},
         {"move: column 8", waitingFor(column, 1), click(400, 200),
          "Right Right Right Right Right Right Right Down"},
-        {"move: the frame's left edge is column 1", waitingFor(column, 3), click(17, 300),
-         "Left Left Down"},
-        {"move: the frame's right edge is column 8", waitingFor(column, 7), click(423, 60),
+        {"move: the right edge of column 8's holes", waitingFor(column, 7), click(408, 60),
          "Right Down"},
+        {"move: the frame beside column 1", waitingFor(column, 3), click(17, 300), ""},
+        {"move: between the holes of columns 1 and 2", waitingFor(column, 3), click(76, 300), ""},
         // A full column takes the drop like any other: the game refuses it with its buzz.
         {"move: a full column", waitingFor(column, 5), click(180, 30), "Left Down"},
         {"move: the strip over column 3", waitingFor(column, 1), motion(150, 20), "Right Right"},
@@ -147,7 +153,7 @@ TEST(InputAdapter, ANewInputReplacesTheGoalAndMotionKeepsADropHeadingForItsColum
     ASSERT_TRUE(dropInto5);
     EXPECT_EQ(goalAfter(move, motion(240, 100), dropInto5), dropInto5)
         << "motion within the column keeps the drop";
-    const auto to6 = goalAfter(move, motion(270, 100), dropInto5);
+    const auto to6 = goalAfter(move, motion(290, 100), dropInto5);
     ASSERT_TRUE(to6);
     EXPECT_EQ(to6->target, 6);
     EXPECT_FALSE(to6->drop) << "motion over another column only slides there";

@@ -218,12 +218,15 @@ InputAdapter::InputAdapter(Host& host, InputQueue& inputs, View view)
     : host_(host), inputs_(inputs), view_(std::move(view)) {}
 
 void InputAdapter::takeInputs(bool waiting) {
-    const GameView view = view_(waiting);
+    const GameView view = view_(waiting || sliding_);
     while (const auto input = inputs_.next()) {
         const auto* point = std::get_if<PointerInput>(&*input);
-        if (!waiting && point != nullptr && point->kind == PointerInput::Kind::move) {
+        const bool motion = point != nullptr && point->kind == PointerInput::Kind::move;
+        if (!waiting && motion) {
             pendingMotion_ = *point;
-        } else {
+        } else if (waiting || (sliding_ && point != nullptr)) {
+            // Whatever is taken now came after the motion kept from a busy moment.
+            pendingMotion_.reset();
             goal_ = goalAfter(view, *input, goal_);
         }
     }
@@ -241,6 +244,10 @@ bool InputAdapter::typeTowardGoal() {
 
 void InputAdapter::waitUntil(double time_s, Wake wake) {
     const bool waiting = wake == Wake::onInput;
+    waitedForInput_ = waiting;
+    if (waiting) {
+        sliding_ = false;
+    }
     if (waiting && !typed_) {
         if (pendingMotion_) {
             goal_ = goalAfter(view_(true), *std::exchange(pendingMotion_, std::nullopt), goal_);
@@ -257,12 +264,16 @@ void InputAdapter::waitUntil(double time_s, Wake wake) {
 }
 
 std::optional<KeyEvent> InputAdapter::nextKey() {
-    if (typed_) {
-        return std::exchange(typed_, std::nullopt);
-    }
-    auto key = host_.nextKey();
-    if (key) {
+    const bool typed = typed_.has_value();
+    const std::optional<KeyEvent> key =
+        typed ? std::exchange(typed_, std::nullopt) : host_.nextKey();
+    if (key && !typed) {
         goal_.reset();
+    }
+    if (key) {
+        // The player's stone slides on a left or right key taken at the wait for the move.
+        sliding_ = waitedForInput_ && (key->key == Key::left || key->key == Key::right) &&
+                   view_(true).wait == KeyWait::column;
     }
     return key;
 }

@@ -6,6 +6,7 @@
 
 #include <deque>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "core/game_flow.h"
@@ -246,11 +247,10 @@ TEST(InputAdapter, TypesOneKeyAtEachWaitForInputAndDropsWhatComesWhileTheGameIsB
         return adapter.nextKey();
     };
 
-    host.arriving = {click(150, 200)};
-    EXPECT_EQ(waitForKey(), (KeyEvent{Key::right, 0}));
-    game.moveColumn = 2;
+    host.arriving = {click(52, 200)};
+    EXPECT_EQ(waitForKey(), (KeyEvent{Key::down, 0}));
     host.arriving = {click(400, 200), motion(250, 20)};
-    adapter.waitUntil(host.now_s + 1, Wake::atDeadline);  // the slide: the click is dropped
+    adapter.waitUntil(host.now_s + 1, Wake::atDeadline);  // the fall: the click is dropped
     adapter.waitUntil(host.now_s + 1, Wake::atDeadline);  // the motion waits for the next wait
     EXPECT_FALSE(adapter.nextKey()) << "no key is typed while the game is busy";
     const std::size_t waitsBefore = host.waits.size();
@@ -265,6 +265,82 @@ TEST(InputAdapter, TypesOneKeyAtEachWaitForInputAndDropsWhatComesWhileTheGameIsB
     host.keyboard = typed;
     EXPECT_EQ(adapter.nextKey(), typed) << "the keyboard's own key";
     EXPECT_FALSE(waitForKey()) << "a key from the keyboard ends the goal";
+}
+
+// The player's move from column 1: `first` comes at the first wait (a key from the keyboard, or an
+// input the adapter types toward), `meanwhile` while the game acts on that key (the stone slides,
+// or falls after a drop), then each wait takes the key typed toward the goal, the game sliding
+// the stone on each. Gives every key the game took.
+std::string keysOfAMove(const std::variant<KeyEvent, InputEvent>& first,
+                        const std::vector<InputEvent>& meanwhile) {
+    InputHost host;
+    GameView game = waitingFor(KeyWait::column, 1);
+    InputAdapter adapter(host, host.inputs, [&game](bool waiting) {
+        GameView view = game;
+        view.wait = waiting ? view.wait : KeyWait::none;
+        return view;
+    });
+    if (const auto* key = std::get_if<KeyEvent>(&first)) {
+        host.keyboard = *key;
+    } else {
+        host.arriving = {std::get<InputEvent>(first)};
+    }
+    std::string keys;
+    for (int wait = 0; wait < 20; ++wait) {
+        adapter.waitUntil(host.now_s + 1, Wake::onInput);
+        const auto key = adapter.nextKey();
+        if (!key) {
+            break;
+        }
+        keys += (keys.empty() ? "" : " ") + keyToken(*key);
+        const bool slides = answer(game, *key);
+        if (wait == 0) {
+            host.arriving.assign(meanwhile.begin(), meanwhile.end());
+        }
+        while (!host.arriving.empty()) {
+            adapter.waitUntil(host.now_s + 0.01, Wake::atDeadline);
+        }
+        if (!slides) {
+            break;
+        }
+    }
+    return keys;
+}
+
+TEST(InputAdapter, AClickWhileThePlayersStoneSlidesIsKeptAndOneAfterTheDropIsNot) {
+    const KeyEvent rightKey{Key::right, 0};
+    const InputEvent overColumn8 = motion(388, 200);
+    const std::string toColumn8 = "Right Right Right Right Right Right Right";
+    const struct {
+        const char* what;
+        std::variant<KeyEvent, InputEvent> first;
+        std::vector<InputEvent> meanwhile;
+        std::string keys;
+    } cases[] = {
+        {"the pointer goes to column 8 and clicks there",
+         overColumn8,
+         {click(388, 200)},
+         toColumn8 + " Down"},
+        {"a click on a column passed already", overColumn8, {click(100, 200)}, "Right Down"},
+        {"a right click opens the menu", overColumn8, {rightClick(388, 200)}, "Right Esc"},
+        {"the motion before the click is over",
+         overColumn8,
+         {motion(244, 100), click(388, 200)},
+         toColumn8 + " Down"},
+        {"motion after the click leads elsewhere",
+         overColumn8,
+         {click(388, 200), motion(244, 100)},
+         "Right Right Right Right"},
+        {"a click during a slide by the keyboard",
+         rightKey,
+         {click(388, 200)},
+         toColumn8 + " Down"},
+        {"a pad button while the stone slides is dropped", overColumn8, {PadButton::a}, toColumn8},
+        {"a click while the stone falls is dropped", click(52, 200), {click(388, 200)}, "Down"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(keysOfAMove(c.first, c.meanwhile), c.keys) << c.what;
+    }
 }
 
 }  // namespace

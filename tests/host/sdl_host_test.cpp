@@ -70,7 +70,10 @@ class SdlHostTest : public ::testing::Test {
         push(event);
     }
 
+    // Handles the events pushed so far (a poll sooner after the last fetch of events than the
+    // host's interval fetches none) and takes the keys they typed.
     std::vector<KeyEvent> drainKeys() {
+        std::this_thread::sleep_for(SdlHost::keyPollInterval);
         std::vector<KeyEvent> keys;
         while (const std::optional<KeyEvent> key = host->nextKey()) {
             keys.push_back(*key);

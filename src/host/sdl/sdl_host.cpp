@@ -35,7 +35,6 @@ constexpr int preferredWidth_px = 1280;
 constexpr int preferredHeight_px = 960;
 // Room left on the screen for the window's title bar and frame.
 constexpr int decorationAllowance_px = 64;
-constexpr std::chrono::milliseconds keyPollInterval{1};
 constexpr char title[] = "Kolumbra";
 
 std::string oneLine(std::string text) {

@@ -459,7 +459,11 @@ void SdlHost::handle(const SDL_Event& event) {
             break;
         }
         case SDL_MOUSEMOTION:
-            pointer(PointerInput::Kind::move, event.motion.x, event.motion.y);
+            // When the pointer enters the window, crossing into it or uncovered where it rests,
+            // SDL places it with a motion of no distance: that is no motion of the pointer.
+            if (event.motion.xrel != 0 || event.motion.yrel != 0) {
+                pointer(PointerInput::Kind::move, event.motion.x, event.motion.y);
+            }
             break;
         case SDL_MOUSEBUTTONDOWN:
             if (event.button.button == SDL_BUTTON_LEFT) {

@@ -234,14 +234,19 @@ class InputHost final : public Host {
     std::vector<Wake> waits;
 };
 
-TEST(InputAdapter, TypesOneKeyAtEachWaitForInputAndDropsWhatComesWhileTheGameIsBusy) {
-    InputHost host;
-    GameView game = waitingFor(KeyWait::column, 1);
-    InputAdapter adapter(host, host.inputs, [&game](bool waiting) {
+// The game as a test sets it, busy between its waits for input.
+InputAdapter::View viewOf(const GameView& game) {
+    return [&game](bool waiting) {
         GameView view = game;
         view.wait = waiting ? view.wait : KeyWait::none;
         return view;
-    });
+    };
+}
+
+TEST(InputAdapter, TypesOneKeyAtEachWaitForInputAndDropsWhatComesWhileTheGameIsBusy) {
+    InputHost host;
+    GameView game = waitingFor(KeyWait::column, 1);
+    InputAdapter adapter(host, host.inputs, viewOf(game));
     const auto waitForKey = [&] {
         adapter.waitUntil(host.now_s + 1, Wake::onInput);
         return adapter.nextKey();
@@ -275,11 +280,7 @@ std::string keysOfAMove(const std::variant<KeyEvent, InputEvent>& first,
                         const std::vector<InputEvent>& meanwhile) {
     InputHost host;
     GameView game = waitingFor(KeyWait::column, 1);
-    InputAdapter adapter(host, host.inputs, [&game](bool waiting) {
-        GameView view = game;
-        view.wait = waiting ? view.wait : KeyWait::none;
-        return view;
-    });
+    InputAdapter adapter(host, host.inputs, viewOf(game));
     if (const auto* key = std::get_if<KeyEvent>(&first)) {
         host.keyboard = *key;
     } else {

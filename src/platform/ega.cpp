@@ -26,10 +26,6 @@ constexpr int pixelsPerCharacter = cellWidth * cellHeight;
 constexpr int smallestCoordinate = -32768;
 constexpr int largestCoordinate = 32767;
 
-// The vertical radius of an ellipse is its horizontal radius scaled by this, so that circles look
-// round on the 4:3 screen that shows the 640 x 350 page.
-constexpr double aspectRatio = 187.0 / 256.0;
-
 void requireRange(int value, int lowest, int highest, std::string_view what) {
     if (value < lowest || value > highest) {
         throw Failure(std::string(what) + " " + std::to_string(value) + " is outside " +
@@ -325,7 +321,7 @@ std::size_t Ega::drawCircle(double cx, double cy, double radius, int colour) {
     }
     requireAttribute(colour);
     const double radiusX = radius;
-    const double radiusY = radius * aspectRatio;
+    const double radiusY = radius * circleAspectRatio;
 
     // Points as page offsets, so that a pixel reached by both samplings is written once.
     std::vector<std::size_t> points;

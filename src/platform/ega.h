@@ -22,6 +22,9 @@ inline constexpr int cellWidth = 8;
 inline constexpr int cellHeight = 14;
 inline constexpr int egaColours = 64;
 static_assert(ShownColours{}.rgb.size() == egaColours);
+// The vertical radius of an ellipse is its horizontal radius scaled by this, so that circles look
+// round on the 4:3 screen that shows the 640 x 350 page.
+inline constexpr double circleAspectRatio = 187.0 / 256.0;
 
 // The attributes of a rectangle taken with grabBlock.
 struct Image {

@@ -27,7 +27,7 @@ steps=(
     "click:500,175 menu"
     "click:540,105 menu"
     "click:540,50 menu"
-    "click:376,35 move"
+    "click:372,35 move"
     "move:300,30 move"
     "move:60,300 move"
     "click:52,200 move"

@@ -86,7 +86,7 @@ class SdlHostTest : public ::testing::Test {
     std::vector<KeyEvent> drainKeys() {
         std::vector<KeyEvent> keys;
         for (int look = 0; look < 1000; ++look) {
-            std::this_thread::sleep_for(std::chrono::microseconds(1100));
+            std::this_thread::sleep_for(SdlHost::keyPollInterval);
             while (const std::optional<KeyEvent> key = host->nextKey()) {
                 keys.push_back(*key);
             }
@@ -179,6 +179,49 @@ TEST_F(SdlHostTest, WaitsUntilTheTimeOrForAKeyWhenAskedTo) {
     const std::vector<KeyEvent> keys = drainKeys();
     ASSERT_EQ(keys.size(), 1U);
     EXPECT_EQ(keys[0].character, 'n');
+}
+
+// Uncovering the window under a resting pointer (or the pointer crossing into it) brings SDL's
+// window events and a motion of no distance that places the pointer: none of it moves anything.
+TEST_F(SdlHostTest, OnlyAMotionOfThePointerIsOneAndEveryClickCounts) {
+    int width = 0;
+    int height = 0;
+    SDL_GetWindowSize(window(), &width, &height);
+    const auto mouse = [](Uint32 type, int x, int y, int xrel = 0, int yrel = 0,
+                          Uint8 button = SDL_BUTTON_LEFT) {
+        SDL_Event event{};
+        event.type = type;
+        if (type == SDL_MOUSEMOTION) {
+            event.motion = {type, 0, SDL_GetWindowID(window()), 0, 0, x, y, xrel, yrel};
+        } else {
+            event.button = {type, 0, SDL_GetWindowID(window()), 0, button, SDL_PRESSED, 1, 0, x, y};
+        }
+        push(event);
+    };
+    const int x = width / 2;
+    const int y = height / 2;
+    windowEvent(SDL_WINDOWEVENT_EXPOSED);
+    windowEvent(SDL_WINDOWEVENT_ENTER);
+    mouse(SDL_MOUSEMOTION, x, y);
+    mouse(SDL_MOUSEMOTION, x + 30, y, 30, 0);
+    mouse(SDL_MOUSEMOTION, x + 30, y - 20, 0, -20);
+    mouse(SDL_MOUSEBUTTONDOWN, x, y);
+    mouse(SDL_MOUSEBUTTONDOWN, x, y, 0, 0, SDL_BUTTON_RIGHT);
+    drainKeys();  // pumps the events
+
+    std::vector<PointerInput> pointer;
+    while (const auto input = host->inputs().next()) {
+        ASSERT_TRUE(std::holds_alternative<PointerInput>(*input));
+        pointer.push_back(std::get<PointerInput>(*input));
+    }
+    using enum PointerInput::Kind;
+    ASSERT_EQ(pointer.size(), 4U);
+    EXPECT_EQ(pointer[0].kind, move) << "the motion that came 30 pixels";
+    EXPECT_EQ(pointer[1].kind, move);
+    EXPECT_EQ(pointer[2].kind, click);
+    EXPECT_EQ(pointer[3].kind, rightClick);
+    EXPECT_GT(pointer[0].x, pointer[2].x);
+    EXPECT_LT(pointer[1].y, pointer[2].y);
 }
 
 TEST_F(SdlHostTest, ShowsTheFrameAtFourToThreeAndAgainAfterAResize) {

@@ -37,7 +37,6 @@ constexpr int preferredWidth_px = 1280;
 constexpr int preferredHeight_px = 960;
 // Room left on the screen for the window's title bar and frame.
 constexpr int decorationAllowance_px = 64;
-constexpr std::chrono::milliseconds keyPollInterval{1};
 constexpr char title[] = "Kolumbra";
 
 std::string oneLine(std::string text) {
@@ -465,7 +464,11 @@ void SdlHost::handle(const SDL_Event& event) {
             break;
         }
         case SDL_MOUSEMOTION:
-            pointer(PointerInput::Kind::move, event.motion.x, event.motion.y);
+            // When the pointer enters the window, crossing into it or uncovered where it rests,
+            // SDL places it with a motion of no distance: that is no motion of the pointer.
+            if (event.motion.xrel != 0 || event.motion.yrel != 0) {
+                pointer(PointerInput::Kind::move, event.motion.x, event.motion.y);
+            }
             break;
         case SDL_MOUSEBUTTONDOWN:
             if (event.button.button == SDL_BUTTON_LEFT) {

@@ -29,6 +29,9 @@ class AudioOutput;
 // speaker on the default audio device. One SdlHost at a time (SDL is one per process).
 class SdlHost final : public Host {
   public:
+    // The display server's events are fetched at most this often.
+    static constexpr std::chrono::milliseconds keyPollInterval{1};
+
     // Throws std::runtime_error with a one-line message naming the cause and the mend when no
     // window can be opened. The audio device is opened after the first frame, or for the first
     // sound, unless muted; without one the host says so once on stderr and stays silent.

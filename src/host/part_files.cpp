@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <pthread.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -39,6 +40,25 @@ int remember(const std::string& path) {
     }
     return -1;
 }
+
+// Holds off SIGINT and SIGTERM for its lifetime, so that a part file is never made without being
+// in the list their handler removes.
+class EndingSignalsHeld {
+  public:
+    EndingSignalsHeld() {
+        sigset_t ending;
+        sigemptyset(&ending);
+        sigaddset(&ending, SIGINT);
+        sigaddset(&ending, SIGTERM);
+        pthread_sigmask(SIG_BLOCK, &ending, &before_);
+    }
+    ~EndingSignalsHeld() { pthread_sigmask(SIG_SETMASK, &before_, nullptr); }
+    EndingSignalsHeld(const EndingSignalsHeld&) = delete;
+    EndingSignalsHeld& operator=(const EndingSignalsHeld&) = delete;
+
+  private:
+    sigset_t before_{};
+};
 
 constexpr std::string_view partPrefix = ".kolumbra-";
 constexpr std::string_view partSuffix = ".part";
@@ -83,6 +103,7 @@ bool leftOver(int folder, const char* name, pid_t owner) {
 }  // namespace
 
 PartFile::PartFile(const std::string& folder) {
+    const EndingSignalsHeld held;
     constexpr int attempts = 100;
     for (int attempt = 0; attempt < attempts && descriptor_ < 0; ++attempt) {
         path_ = folder + "/" + std::string(partPrefix) + std::to_string(::getpid()) + "-" +

@@ -26,7 +26,8 @@ class DeviceWatch {
 
   private:
     void run();
-    // Watches the folder when it is there; true if the change concerns the devices.
+    // Reads what changed, and watches the folder anew when it came or went; true if any of it
+    // concerns the devices.
     bool takeChanges();
     void watchFolderIfThere();
 

@@ -3,7 +3,7 @@
 #   ./build.sh play [ARGS...]   install what is missing, build, start the game
 #   ./build.sh test [--sanitize] install what is missing, build, run every test
 #   ./build.sh web [PORT]       install what is missing, build the page for the browser into
-#                               build-web/ and serve it on 127.0.0.1 (port 8000 unless given)
+#                               build-web/ and serve it on 127.0.0.1 (port 6174 unless given)
 #   ./build.sh deb              install what is missing, build the Debian package into build-deb/
 #                               and check it with lintian
 set -euo pipefail

@@ -7,8 +7,8 @@ start time is malformed. On phone screens, upright and sideways, the picture sta
 the keys on screen right under it or beside it, nothing scrolls, the guide says what it must and
 stays open or closed as left, a game plays by touch and those keys, and "Play again" starts the
 program anew; the Colours setting shows the colour-blind palette; a gamepad plays a game; after
-one visit the page plays with the network gone, and a new
-build replaces the files it kept.
+one visit the page plays with the network gone, another site later served at its address shows
+itself, a new build replaces the files it kept, and a broken one does not.
 
     tests/web/browser_test.py KOLUMBRA_BINARY SITE_FOLDER [--screenshots FOLDER]
 """
@@ -36,6 +36,7 @@ WIDTH, HEIGHT = 640, 350
 SCREEN = "document.getElementById('screen')"
 MESSAGE = "document.getElementById('message').textContent"
 SOURCE = Path(__file__).resolve().parents[2]
+KEPT_STORES = "caches.keys().then((names) => JSON.stringify(names))"
 PHONES = {"upright": (390, 844), "sideways": (844, 390), "small-upright": (360, 640),
           "small-sideways": (640, 360)}
 GUIDE = "document.getElementById('guide')"
@@ -567,6 +568,99 @@ def check_offline(browser, site, shots):
         session.close()
 
 
+def version_site(cmake, folder):
+    """Writes the folder's service worker for the files it holds now, as a build does."""
+    files = "index.html,kolumbra.js,kolumbra.wasm,manifest.json,icons/kolumbra-192.png," \
+            "icons/kolumbra-512.png"
+    subprocess.run([cmake, f"-DSITE_DIR={folder}",
+                    f"-DTEMPLATE={SOURCE / 'src/host/web/service_worker.js'}",
+                    f"-DSITE_FILES={files}", "-P", str(SOURCE / "src/host/web/site_version.cmake")],
+                   check=True, timeout=60)
+
+
+def visit_until_kept(session, page):
+    page.load(f"time={START_TIME}")
+    page.wait_until("navigator.serviceWorker.controller !== null", 20, "the page's service worker")
+    return json.loads(session.evaluate(KEPT_STORES, await_promise=True))
+
+
+def check_other_site_served_later(browser, site, work):
+    """After one visit, another folder served at the same address shows itself, reloads included:
+    the worker answers only for the build's own files, and the page itself from the network."""
+    other = work / "other-site"
+    other.mkdir()
+    (other / "index.html").write_text("<!DOCTYPE html><title>other</title><p id=other>another site")
+    server = web_server.start(site)
+    port = server.server_address[1]
+    session = browser.open_page()
+    page = PageUnderTest(session, f"http://127.0.0.1:{port}/")
+    try:
+        visit_until_kept(session, page)
+    finally:
+        server.shutdown()
+        server.server_close()
+    server = web_server.start(other, port)
+    try:
+        page.load("")
+        for visit in ("the visit", "the reload"):
+            if visit == "the reload":
+                session.events.clear()
+                session.call("Page.reload")
+                session.wait_for_event("Page.loadEventFired", 10)
+            if not page.evaluate("document.getElementById('other') !== null"):
+                raise Failed(f"at {visit} of another site served at the same address the page "
+                             f"showed {page.evaluate('document.title')!r}")
+    finally:
+        session.close()
+        server.shutdown()
+        server.server_close()
+
+
+def check_broken_build_leaves_kept_one(browser, site, work, cmake, shots):
+    """A new build whose kolumbra.wasm came truncated is not kept: whether its worker was made
+    from the truncated file (it does not compile) or from the whole one (its digest differs), the
+    build kept before plays on, and the console says why."""
+    cases = {"made from the truncated file": True, "made from the whole file": False}
+    for number, (name, truncated_first) in enumerate(cases.items()):
+        copy = work / f"site-broken-{number}"
+        shutil.copytree(site, copy)
+        wasm = copy / "kolumbra.wasm"
+        server = web_server.start(copy)
+        session = browser.open_page()
+        page = PageUnderTest(session, f"http://127.0.0.1:{server.server_address[1]}/")
+        try:
+            before = visit_until_kept(session, page)
+            index = copy / "index.html"
+            index.write_text(index.read_text() + "<!-- another build -->\n")
+            if truncated_first:
+                wasm.write_bytes(wasm.read_bytes()[:len(wasm.read_bytes()) // 2])
+            version_site(cmake, copy)
+            if not truncated_first:
+                wasm.write_bytes(wasm.read_bytes()[:len(wasm.read_bytes()) // 2])
+            session.call("Runtime.enable")
+            page.load(f"time={START_TIME}")
+            deadline = time.monotonic() + 20
+            while not any(event["method"] == "Runtime.consoleAPICalled" and
+                          "is not kept" in json.dumps(event["params"]["args"])
+                          for event in session.events):
+                if time.monotonic() > deadline:
+                    raise Failed(f"with a worker {name}, the console never said the new build "
+                                 "was not kept")
+                session.evaluate("1")  # takes in the events that came meanwhile
+                time.sleep(0.05)
+            session.call("Runtime.disable")
+            after = json.loads(session.evaluate(KEPT_STORES, await_promise=True))
+            if after != before:
+                raise Failed(f"with a worker {name}, the files kept were {before}, then {after}")
+            page.load(f"time={START_TIME}")
+            follow_script(page, parse_script("shot:logo wait:3 shot:title"), shots,
+                          lambda kind, value: page.press(value))
+        finally:
+            session.close()
+            server.shutdown()
+            server.server_close()
+
+
 def check_new_build_replaces_kept_files(browser, site, work, cmake):
     """A build whose files differ brings a worker of its own, which keeps the new files, removes
     what the one before kept, and has the page say that a reload plays the new build."""
@@ -575,24 +669,15 @@ def check_new_build_replaces_kept_files(browser, site, work, cmake):
     server = web_server.start(copy)
     session = browser.open_page()
     page = PageUnderTest(session, f"http://127.0.0.1:{server.server_address[1]}/")
-    kept = "caches.keys().then((names) => JSON.stringify(names))"
     try:
-        page.load(f"time={START_TIME}")
-        page.wait_until("navigator.serviceWorker.controller !== null", 20,
-                        "the page's service worker")
-        before = json.loads(session.evaluate(kept, await_promise=True))
+        before = visit_until_kept(session, page)
         index = copy / "index.html"
         index.write_text(index.read_text() + "<!-- another build -->\n")
-        files = "index.html,kolumbra.js,kolumbra.wasm,manifest.json,icons/kolumbra-192.png," \
-                "icons/kolumbra-512.png"
-        subprocess.run([cmake, f"-DSITE_DIR={copy}",
-                        f"-DTEMPLATE={SOURCE / 'src/host/web/service_worker.js'}",
-                        f"-DSITE_FILES={files}", "-P",
-                        str(SOURCE / "src/host/web/site_version.cmake")], check=True, timeout=60)
+        version_site(cmake, copy)
         page.load(f"time={START_TIME}")
         deadline = time.monotonic() + 20
         while True:
-            after = json.loads(session.evaluate(kept, await_promise=True))
+            after = json.loads(session.evaluate(KEPT_STORES, await_promise=True))
             if len(after) == 1 and after != before:
                 break
             if time.monotonic() > deadline:
@@ -673,6 +758,11 @@ def main():
                                                                          pad_shots)),
                     ("after one visit the page plays with the network gone",
                      lambda: check_offline(browser, options.site, shots)),
+                    ("another site served later at the page's address shows itself",
+                     lambda: check_other_site_served_later(browser, options.site, work)),
+                    ("a broken new build leaves the kept one playing and says so",
+                     lambda: check_broken_build_leaves_kept_one(browser, options.site, work,
+                                                                options.cmake, shots)),
                     ("a new build replaces the files the page kept",
                      lambda: check_new_build_replaces_kept_files(browser, options.site, work,
                                                                  options.cmake)),

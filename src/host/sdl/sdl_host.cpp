@@ -222,7 +222,7 @@ void SdlHost::startControllersOnce() {
     }
     devicesChangedEvent_ = SDL_RegisterEvents(1);
     if (devicesChangedEvent_ != static_cast<Uint32>(-1)) {
-        deviceWatch_.emplace("/dev/input", "/dev", [type = devicesChangedEvent_] {
+        deviceWatch_.emplace("/dev/input", [type = devicesChangedEvent_] {
             SDL_Event changed{};
             changed.type = type;
             SDL_PushEvent(&changed);

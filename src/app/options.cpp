@@ -77,18 +77,18 @@ constexpr OptionSpec table[] = {
      "F12 saves the 640 x 350 picture itself, not the 640 x 480\n"
      "one the window shows",
      [](Options& options, const std::string&) { options.window.rawScreenshots = true; }},
-    {"--script", "", "FILE", Runs::both,
+    {"--script", "", "FILE", Runs::windowOrScripted,
      "the keys to play: in the window at real speed, then the\n"
      "keyboard is handed over; with --headless, the run's keys",
      [](Options& options, const std::string& value) { options.scriptPath = value; }},
-    {"--time", "", "HH:MM:SS[.sss]", Runs::both,
+    {"--time", "", "HH:MM:SS[.sss]", Runs::windowOrScripted,
      "start at this time of day, which seeds the random source\n"
      "(it wins over a script's time:; by default a scripted run\n"
      "starts at 12:00:00, the window at the time of day)",
      [](Options& options, const std::string& value) {
          options.startOfDay_s = parseTimeOfDay(value, "--time");
      }},
-    {"--palette", "", "NAME", Runs::both,
+    {"--palette", "", "NAME", Runs::windowOrScripted,
      "show the game in this palette: ega (the EGA's colours,\n"
      "the default) or colour-blind (the player's stones light\n"
      "yellow-green, told from the red ones also without red,\n"
@@ -101,9 +101,11 @@ constexpr OptionSpec table[] = {
          }
          options.shownColours = palette->colours;
      }},
-    {"--screenshot", "", "OUT.png", Runs::both, "save the last picture as a 640 x 350 PNG",
+    {"--screenshot", "", "OUT.png", Runs::windowOrScripted,
+     "save the last picture as a 640 x 350 PNG",
      [](Options& options, const std::string& value) { options.screenshotPath = value; }},
-    {"--state", "", "OUT.txt", Runs::both, "write the game state at the end, one name=value a line",
+    {"--state", "", "OUT.txt", Runs::windowOrScripted,
+     "write the game state at the end, one name=value a line",
      [](Options& options, const std::string& value) { options.statePath = value; }},
     {"--headless", "", "", Runs::scripted,
      "run without a window or sound, on a virtual clock\n"
@@ -117,9 +119,9 @@ constexpr OptionSpec table[] = {
      "end after N seconds of virtual time (default 3600, at\n"
      "most 86400)",
      [](Options& options, const std::string& value) { options.maxSeconds = parseSeconds(value); }},
-    {"--help", "-h", "", Runs::any, "show this text",
+    {"--help", "-h", "", Runs::insteadOfARun, "show this text",
      [](Options& options, const std::string&) { options.help = true; }},
-    {"--version", "", "", Runs::any, "show the version",
+    {"--version", "", "", Runs::insteadOfARun, "show the version",
      [](Options& options, const std::string&) { options.version = true; }},
 };
 
@@ -208,9 +210,9 @@ std::string usage() {
     constexpr std::size_t helpColumn = 26;
     constexpr std::array<std::pair<Runs, const char*>, 4> sections{{
         {Runs::window, "In the window:\n"},
-        {Runs::both, "In the window and in scripted runs:\n"},
+        {Runs::windowOrScripted, "In the window and in scripted runs:\n"},
         {Runs::scripted, "In scripted runs:\n"},
-        {Runs::any, ""},
+        {Runs::insteadOfARun, ""},
     }};
     std::string text =
         "usage: kolumbra [OPTION...]                       play in a window\n"

@@ -15,9 +15,9 @@ namespace {
 // The manual's headings of its option sections, and the runs each stands for.
 const std::map<std::string, Runs> sections{
     {"In the window", Runs::window},
-    {"In the window and in scripted runs", Runs::both},
+    {"In the window and in scripted runs", Runs::windowOrScripted},
     {"In scripted runs", Runs::scripted},
-    {"Other", Runs::any},
+    {"Other", Runs::insteadOfARun},
 };
 
 using Listed = std::set<std::pair<std::string, Runs>>;
@@ -48,7 +48,7 @@ Listed listedInManual() {
                 std::string name = (*at)[0].str();
                 name.erase(std::remove(name.begin(), name.end(), '\\'), name.end());
                 EXPECT_NE(section, nullptr) << name << " outside the option sections";
-                listed.insert({name, section != nullptr ? *section : Runs::any});
+                listed.insert({name, section != nullptr ? *section : Runs::insteadOfARun});
             }
         }
     }

@@ -8,13 +8,57 @@
 
 #include "app/program.h"
 #include "host/printable.h"
+#include "platform/time_of_day.h"
 
 namespace kolumbra {
 
 namespace {
 
 // A run idling this long takes about a second and a half; longer ones would take hours.
-constexpr double longestRun_s = 24 * 3600.0;
+constexpr double longestRun_s = secondsPerDay;
+
+// The help and the messages write the limits from the constants that the parsing checks.
+constexpr std::string decimal(int value) {
+    std::string digits;
+    do {
+        digits.insert(digits.begin(), static_cast<char>('0' + value % 10));
+        value /= 10;
+    } while (value > 0);
+    return digits;
+}
+
+constexpr std::string sizeText(int width_px, int height_px) {
+    return decimal(width_px) + "x" + decimal(height_px);
+}
+
+constexpr std::string windowSizes() {
+    return "from " + sizeText(WindowSettings::smallestWidth_px, WindowSettings::smallestHeight_px) +
+           " to " + sizeText(WindowSettings::largestWidth_px, WindowSettings::largestHeight_px);
+}
+
+constexpr std::string longestRun() {
+    return decimal(static_cast<int>(longestRun_s));
+}
+
+// The text `make` returns, made while compiling and kept for the table's views.
+template <auto make>
+constexpr auto keptChars = [] {
+    std::array<char, make().size()> chars{};
+    std::ranges::copy(make(), chars.begin());
+    return chars;
+}();
+template <auto make>
+constexpr std::string_view kept{keptChars<make>.data(), keptChars<make>.size()};
+
+constexpr std::string windowHelp() {
+    return "open the window at this size, " + windowSizes() +
+           "\n(by default as large as fits, up to " +
+           sizeText(WindowSettings::preferredWidth_px, WindowSettings::preferredHeight_px) + ")";
+}
+
+constexpr std::string maxSecondsHelp() {
+    return "end after N seconds of virtual time (default 3600, at\nmost " + longestRun() + ")";
+}
 
 [[noreturn]] void badValue(const std::string& option, const std::string& wanted,
                            const std::string& value) {
@@ -27,14 +71,15 @@ double parseSeconds(const std::string& text) {
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
     if (error != std::errc{} || end != text.data() + text.size() || !(value > 0) ||
         !(value <= longestRun_s)) {
-        badValue("--max-seconds", "a positive number of seconds up to 86400 (a day)", text);
+        badValue("--max-seconds", "a positive number of seconds up to " + longestRun() + " (a day)",
+                 text);
     }
     return value;
 }
 
 // WIDTHxHEIGHT, each side in the range the window accepts.
 void parseWindowSize(const std::string& text, WindowSettings& window) {
-    const std::string wanted = "WIDTHxHEIGHT, from 160x120 to 7680x4320";
+    const std::string wanted = "WIDTHxHEIGHT, " + windowSizes();
     const std::size_t cross = text.find_first_of("xX");
     const auto side = [&](std::size_t from, std::size_t to, int smallest, int largest) {
         int value = 0;
@@ -59,9 +104,7 @@ void parseWindowSize(const std::string& text, WindowSettings& window) {
 constexpr OptionSpec table[] = {
     {"--fullscreen", "", "", Runs::window, "start in full screen (Alt+Enter or F11 toggles it)",
      [](Options& options, const std::string&) { options.window.fullScreen = true; }},
-    {"--window", "", "WIDTHxHEIGHT", Runs::window,
-     "open the window at this size, from 160x120 to 7680x4320\n"
-     "(by default as large as fits, up to 1280x960)",
+    {"--window", "", "WIDTHxHEIGHT", Runs::window, kept<windowHelp>,
      [](Options& options, const std::string& value) { parseWindowSize(value, options.window); }},
     {"--mute", "", "", Runs::window, "play without sound; open no audio device",
      [](Options& options, const std::string&) { options.window.mute = true; }},
@@ -115,9 +158,7 @@ constexpr OptionSpec table[] = {
      [](Options& options, const std::string& value) { options.tonesPath = value; }},
     {"--wav", "", "OUT.wav", Runs::scripted, "write the speaker's sound",
      [](Options& options, const std::string& value) { options.wavPath = value; }},
-    {"--max-seconds", "", "N", Runs::scripted,
-     "end after N seconds of virtual time (default 3600, at\n"
-     "most 86400)",
+    {"--max-seconds", "", "N", Runs::scripted, kept<maxSecondsHelp>,
      [](Options& options, const std::string& value) { options.maxSeconds = parseSeconds(value); }},
     {"--help", "-h", "", Runs::insteadOfARun, "show this text",
      [](Options& options, const std::string&) { options.help = true; }},

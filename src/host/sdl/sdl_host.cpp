@@ -30,9 +30,8 @@ namespace kolumbra {
 
 namespace {
 
-// The window opens at this size when the screen has room for it.
-constexpr int preferredWidth_px = 1280;
-constexpr int preferredHeight_px = 960;
+constexpr int preferredWidth_px = WindowSettings::preferredWidth_px;
+constexpr int preferredHeight_px = WindowSettings::preferredHeight_px;
 // Room left on the screen for the window's title bar and frame.
 constexpr int decorationAllowance_px = 64;
 constexpr std::chrono::milliseconds keyPollInterval{1};

@@ -11,10 +11,7 @@ shift
 icon_sizes=("$@")
 staging=$(mktemp -d)
 trap 'rm -rf "$staging"' EXIT
-fail() {
-    echo "FAILED: $*" >&2
-    exit 1
-}
+source "$(dirname "${BASH_SOURCE[0]}")/fail.sh"
 
 ((${#icon_sizes[@]} > 0)) || fail "no icon sizes given after the build folder"
 cmake --install "$build" --prefix "$staging" >/dev/null || fail "cmake --install"

@@ -13,8 +13,8 @@ namespace kolumbra {
 // What the input adapter reads of the game at a wait for input.
 struct GameView {
     KeyWait wait = KeyWait::none;  // none also while the game is busy
-    int selectedButton = 3;
-    int pointerRow = 4;
+    int selectedButton = firstSelectedButton;
+    int pointerRow = firstPointerRow;
     int moveColumn = 1;
 };
 

@@ -31,8 +31,8 @@ struct Options {
     bool version = false;
 };
 
-// The runs an option applies to.
-enum class Runs : std::uint8_t { window, both, scripted, any };
+// The runs an option applies to; --help and --version show their text instead of a run.
+enum class Runs : std::uint8_t { window, windowOrScripted, scripted, insteadOfARun };
 
 // One option of the command line: the parsing and --help both come from the table of these.
 struct OptionSpec {

@@ -114,8 +114,10 @@ class Ega {
     RowSpan takeWrittenRows();
 
   private:
-    void markWritten(int top, int bottom);  // rows top..bottom, clipped to the page
-    Page& visiblePage() { return (*pages_)[0]; }
+    // The one way to write a page: on page 0 (the one shown) the rows top..bottom that the write
+    // may change, clipped to it, are marked as written first, so no drawing can leave a stale row.
+    Page& writablePage(int index, int top, int bottom);
+    Page& writableVisiblePage(int top, int bottom) { return writablePage(0, top, bottom); }
     const Page& visiblePage() const { return (*pages_)[0]; }
     TextCell blankCell() const;
     void putCharacter(std::uint8_t character);

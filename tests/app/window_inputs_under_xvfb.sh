@@ -17,7 +17,6 @@ here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 start=12:00:00
 width=960
 height=720
-blink_s=0.165
 time_bar=515,326,622,338
 work=$(mktemp -d)
 source "$(dirname "${BASH_SOURCE[0]}")/window_session.sh"

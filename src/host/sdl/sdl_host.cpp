@@ -32,9 +32,8 @@ namespace kolumbra {
 
 namespace {
 
-// The window opens at this size when the screen has room for it.
-constexpr int preferredWidth_px = 1280;
-constexpr int preferredHeight_px = 960;
+constexpr int preferredWidth_px = WindowSettings::preferredWidth_px;
+constexpr int preferredHeight_px = WindowSettings::preferredHeight_px;
 // Room left on the screen for the window's title bar and frame.
 constexpr int decorationAllowance_px = 64;
 constexpr char title[] = "Kolumbra";
@@ -304,14 +303,14 @@ void SdlHost::waitUntil(double time_s, Wake wake) {
         } else {
             settleEvents();
         }
-        if (const auto repeat = heldDirection_.repeatDue(this->now())) {
+        if (const auto repeat = heldDirection_.repeatDue(now())) {
             inputs_.push(*repeat);
         }
         if (wake == Wake::onInput && (!keys_.empty() || !inputs_.empty())) {
             return;
         }
-        const auto now = std::chrono::steady_clock::now();
-        if (now >= deadline) {
+        const auto awake = std::chrono::steady_clock::now();
+        if (awake >= deadline) {
             return;
         }
         // The audio device pauses once it has played the last tone, also while the program
@@ -321,11 +320,11 @@ void SdlHost::waitUntil(double time_s, Wake wake) {
             until = std::min(until, at(*repeat_s));
         }
         if (audio_) {
-            if (const auto pauseDue_s = audio_->pauseWhenPlayed(this->now())) {
+            if (const auto pauseDue_s = audio_->pauseWhenPlayed(now())) {
                 until = std::min(until, at(*pauseDue_s));
             }
         }
-        const auto left = until - now;
+        const auto left = until - awake;
         // SDL waits whole milliseconds. Busy with an animation, the game gets the last fraction
         // slept exactly; waiting for a key, it wakes up to a millisecond late instead, which
         // nobody sees and saves a wake-up at every clock tick.

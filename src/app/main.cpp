@@ -30,6 +30,9 @@
 #include "host/sdl/window_config.h"
 #include "host/speaker_synth.h"
 #include "host/startup_signals.h"
+#include "host/video/ffmpeg_encoder.h"
+#include "host/video/filmed_host.h"
+#include "host/video/video_format.h"
 #include "host/wav_writer.h"
 #include "platform/machine.h"
 
@@ -72,7 +75,8 @@ void refuseUnusableFiles(const Options& options, const std::vector<ScriptToken>&
     std::vector<Named> outputs{{"--screenshot", options.screenshotPath},
                                {"--state", options.statePath},
                                {"--tones", options.tonesPath},
-                               {"--wav", options.wavPath}};
+                               {"--wav", options.wavPath},
+                               {"--video", options.videoPath}};
     for (const ScriptToken& token : tokens) {
         if (token.kind == ScriptToken::Kind::shot) {
             outputs.push_back({"the script's shot:", token.path});
@@ -98,6 +102,14 @@ void refuseUnusableFiles(const Options& options, const std::vector<ScriptToken>&
             }
         }
     }
+    if (!options.videoPath.empty() && !videoKindOf(options.videoPath)) {
+        throw BadInput("kolumbra: --video " + printable(options.videoPath) +
+                       ": name a file ending in " + std::string(videoSuffixes) +
+                       ", which says what kind of video to write");
+    }
+    if (!options.videoPath.empty() && !findFfmpeg()) {
+        throw BadInput(std::string("kolumbra: ") + ffmpegMissing);
+    }
     if (!options.wavPath.empty() && options.maxSeconds > longestWav_s) {
         throw BadInput("kolumbra: --wav holds at most " + secondsText(longestWav_s) +
                        " seconds of sound; give --max-seconds " + secondsText(longestWav_s) +
@@ -117,11 +129,17 @@ void writeEndOfRun(const Options& options, Machine& machine) {
     }
 }
 
-// The speaker's sound until end_s, or until its last tone ends, as a WAV file.
-void writeSpeaker(const std::string& path, const std::deque<ToneSegment>& tones, double end_s) {
+// When a run that ended at end_s has sounded its last tone.
+double soundEnd_s(const std::deque<ToneSegment>& tones, double end_s) {
     for (const ToneSegment& tone : tones) {
         end_s = std::max(end_s, tone.start_s + tone.duration_s);
     }
+    return end_s;
+}
+
+// The speaker's sound until end_s, or until its last tone ends, as a WAV file.
+void writeSpeaker(const std::string& path, const std::deque<ToneSegment>& tones, double end_s) {
+    end_s = soundEnd_s(tones, end_s);
     SpeakerSynth synth(wavSampleRate_hz);
     for (const ToneSegment& tone : tones) {
         synth.add(tone);
@@ -138,15 +156,72 @@ void drawSnapshots(Machine& machine, auto& host) {
     host.setSnapshot([&machine](Frame& frame) { machine.ega().render(frame, true); });
 }
 
+// A run's video, written beside its name as ffmpeg encodes it, which takes the name once complete.
+class VideoRun {
+  public:
+    VideoRun(const Options& options, Host& run)
+        : path_(options.videoPath),
+          file_(attempt([&] { return ReplacingFile(options.videoPath); })),
+          video_(attempt([&] {
+              const std::filesystem::path folder =
+                  std::filesystem::path(file_.partPath()).parent_path();
+              return FfmpegVideo(findFfmpeg().value_or("ffmpeg"), *videoKindOf(options.videoPath),
+                                 options.videoWidth_px, options.videoHeight_px,
+                                 folder.empty() ? "." : folder.string());
+          })),
+          filmed_(run, video_, options.videoWidth_px, options.videoHeight_px) {}
+
+    FilmedHost& host() { return filmed_; }
+    void finish(double end_s) {
+        attempt([&] {
+            filmed_.finish(end_s);
+            video_.finish(file_.partPath());
+            file_.commit();
+            return 0;
+        });
+    }
+
+  private:
+    template <typename Step>
+    auto attempt(const Step& step) -> decltype(step()) {
+        try {
+            return step();
+        } catch (const std::runtime_error& error) {
+            const std::string what = error.what();
+            throw std::runtime_error(what.starts_with("kolumbra: ")
+                                         ? what
+                                         : "kolumbra: cannot write --video " + printable(path_) +
+                                               ": " + what);
+        }
+    }
+
+    std::string path_;
+    ReplacingFile file_;
+    FfmpegVideo video_;
+    FilmedHost filmed_;
+};
+
 int runHeadless(const Options& options) {
     Script script = readScript(options.scriptPath);
     refuseUnusableFiles(options, script.tokens);
     const double startOfDay_s = options.startOfDay_s.value_or(script.startOfDay_s.value_or(noon_s));
     HeadlessHost host(std::move(script.tokens), options.maxSeconds);
-    InputAdapter adapter(host, host.inputs());
+    std::optional<VideoRun> video;
+    if (!options.videoPath.empty()) {
+        // ffmpeg's end of a pipe closing early is a failed write, which says what ffmpeg said.
+        std::signal(SIGPIPE, SIG_IGN);
+        video.emplace(options, host);
+    }
+    InputAdapter adapter(video ? static_cast<Host&>(video->host()) : host, host.inputs());
     Machine machine(adapter, startOfDay_s, 1.0 / 60);
     drawSnapshots(machine, host);
+    if (video) {
+        video->host().film(machine);
+    }
     playUntilEnd(machine);
+    if (video) {
+        video->finish(soundEnd_s(host.tones(), host.now()));
+    }
 
     writeEndOfRun(options, machine);
     if (!options.tonesPath.empty()) {

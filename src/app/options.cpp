@@ -5,6 +5,8 @@
 #include <charconv>
 #include <cmath>
 #include <stdexcept>
+#include <tuple>
+#include <utility>
 
 #include "app/program.h"
 #include "host/printable.h"
@@ -32,9 +34,9 @@ double parseSeconds(const std::string& text) {
     return value;
 }
 
-// WIDTHxHEIGHT, each side in the range the window accepts.
-void parseWindowSize(const std::string& text, WindowSettings& window) {
-    const std::string wanted = "WIDTHxHEIGHT, from 160x120 to 7680x4320";
+// WIDTHxHEIGHT, each side in the range the window accepts, for `option`.
+std::pair<int, int> parseSize(const std::string& text, const std::string& option,
+                              const std::string& wanted) {
     const std::size_t cross = text.find_first_of("xX");
     const auto side = [&](std::size_t from, std::size_t to, int smallest, int largest) {
         int value = 0;
@@ -43,17 +45,32 @@ void parseWindowSize(const std::string& text, WindowSettings& window) {
         const auto [end, error] = std::from_chars(first, last, value);
         if (first == last || error != std::errc{} || end != last || value < smallest ||
             value > largest) {
-            badValue("--window", wanted, text);
+            badValue(option, wanted, text);
         }
         return value;
     };
     if (cross == std::string::npos) {
-        badValue("--window", wanted, text);
+        badValue(option, wanted, text);
     }
-    window.width_px =
-        side(0, cross, WindowSettings::smallestWidth_px, WindowSettings::largestWidth_px);
-    window.height_px = side(cross + 1, text.size(), WindowSettings::smallestHeight_px,
-                            WindowSettings::largestHeight_px);
+    return {side(0, cross, WindowSettings::smallestWidth_px, WindowSettings::largestWidth_px),
+            side(cross + 1, text.size(), WindowSettings::smallestHeight_px,
+                 WindowSettings::largestHeight_px)};
+}
+
+void parseWindowSize(const std::string& text, WindowSettings& window) {
+    std::tie(window.width_px, window.height_px) =
+        parseSize(text, "--window", "WIDTHxHEIGHT, from 160x120 to 7680x4320");
+}
+
+// A video's sides are even, as the 4:2:0 pictures of phones' videos need.
+void parseVideoSize(const std::string& text, Options& options) {
+    const std::string wanted = "WIDTHxHEIGHT, even sides from 160x120 to 7680x4320";
+    std::tie(options.videoWidth_px, options.videoHeight_px) =
+        parseSize(text, "--video-size", wanted);
+    if (options.videoWidth_px % 2 != 0 || options.videoHeight_px % 2 != 0) {
+        badValue("--video-size", wanted, text);
+    }
+    options.videoSizeGiven = true;
 }
 
 constexpr OptionSpec table[] = {
@@ -100,6 +117,15 @@ constexpr OptionSpec table[] = {
      [](Options& options, const std::string& value) { options.tonesPath = value; }},
     {"--wav", "", "OUT.wav", Runs::scripted, "write the speaker's sound",
      [](Options& options, const std::string& value) { options.wavPath = value; }},
+    {"--video", "", "OUT.mp4", Runs::scripted,
+     "render the run as a video at 60 frames a second with its\n"
+     "sound: .mp4 (H.264, AAC), .webm (VP9, Opus) or .mkv\n"
+     "(lossless FFV1, FLAC); needs the ffmpeg program",
+     [](Options& options, const std::string& value) { options.videoPath = value; }},
+    {"--video-size", "", "WIDTHxHEIGHT", Runs::scripted,
+     "the video's picture, the window's 4:3 inside it (even\n"
+     "sides from 160x120 to 7680x4320; default 1280x960)",
+     [](Options& options, const std::string& value) { parseVideoSize(value, options); }},
     {"--max-seconds", "", "N", Runs::scripted,
      "end after N seconds of virtual time (default 3600, at\n"
      "most 86400)",
@@ -188,6 +214,8 @@ Options parseOptions(const std::vector<std::string>& arguments) {
     check(options.recordPath.empty() || options.scriptPath.empty(),
           "--record and --script: record a new session or play one back, not both at once");
     check(!options.force || !options.recordPath.empty(), "--force goes with --record FILE");
+    check(!options.videoSizeGiven || !options.videoPath.empty(),
+          "--video-size goes with --video OUT");
     return options;
 }
 

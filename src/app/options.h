@@ -20,6 +20,10 @@ struct Options {
     std::string statePath;
     std::string tonesPath;
     std::string wavPath;
+    std::string videoPath;
+    int videoWidth_px = 1280;
+    int videoHeight_px = 960;
+    bool videoSizeGiven = false;
     double maxSeconds = 3600;
     std::string recordPath;
     bool force = false;  // --record may replace an existing file

@@ -22,6 +22,9 @@ class ReplacingFile {
 
     void write(std::string_view bytes);
     void commit();
+    // The name the file is written under until commit(), for a writer of its own (a program
+    // that opens the file by name).
+    const std::string& partPath() const { return part_; }
 
   private:
     [[noreturn]] void fail(int error);

@@ -39,6 +39,8 @@ class Machine {
 
     Ega& ega() { return ega_; }
     const Ega& ega() const { return ega_; }
+    // Whether blinking text is in its on phase at this time on the host's clock.
+    static bool blinkOnAt(double time_s);
     Host& host() { return host_; }
 
     // A boundary between two steps of the running procedure: a pending once-a-second event is

@@ -17,6 +17,7 @@
 #include "app/playing_guide.h"
 #include "app/program.h"
 #include "app/run_report.h"
+#include "app/window_capture.h"
 #include "app/window_icon.h"
 #include "host/headless/headless_host.h"
 #include "host/output_file.h"
@@ -25,6 +26,7 @@
 #include "host/png_writer.h"
 #include "host/printable.h"
 #include "host/script.h"
+#include "host/script_link.h"
 #include "host/script_recorder.h"
 #include "host/sdl/sdl_host.h"
 #include "host/sdl/window_config.h"
@@ -51,18 +53,24 @@ struct BadInput : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
-Script readScript(const std::string& path) {
-    std::string text;
+std::string readScriptText(const std::string& path) {
     try {
-        text = readScriptFile(path);
+        return readScriptFile(path);
     } catch (const std::runtime_error& error) {
         throw BadInput(std::string("kolumbra: ") + error.what());
     }
+}
+
+Script readScript(const std::string& path, const std::string& text) {
     try {
         return parseScript(text);
     } catch (const std::runtime_error& error) {
         throw BadInput("kolumbra: " + printable(path) + ": " + error.what());
     }
+}
+
+Script readScript(const std::string& path) {
+    return readScript(path, readScriptText(path));
 }
 
 // Every file the run writes, and the script it reads: refused before the run when an output
@@ -169,7 +177,8 @@ class VideoRun {
                                  options.videoWidth_px, options.videoHeight_px,
                                  folder.empty() ? "." : folder.string());
           })),
-          filmed_(run, video_, options.videoWidth_px, options.videoHeight_px) {}
+          filmed_(run, video_, options.videoWidth_px, options.videoHeight_px, options.videoFrom_s) {
+    }
 
     FilmedHost& host() { return filmed_; }
     void finish(double end_s) {
@@ -202,9 +211,13 @@ class VideoRun {
 };
 
 int runHeadless(const Options& options) {
-    Script script = readScript(options.scriptPath);
+    const std::string scriptText = readScriptText(options.scriptPath);
+    Script script = readScript(options.scriptPath, scriptText);
     refuseUnusableFiles(options, script.tokens);
     const double startOfDay_s = options.startOfDay_s.value_or(script.startOfDay_s.value_or(noon_s));
+    if (options.link) {
+        std::cout << "index.html" << scriptLinkFragment(scriptText, startOfDay_s) << '\n';
+    }
     HeadlessHost host(std::move(script.tokens), options.maxSeconds);
     std::optional<VideoRun> video;
     if (!options.videoPath.empty()) {
@@ -265,6 +278,19 @@ int runWindow(const Options& options) {
     if (recorder) {
         recording([&] { recorder->begin(); });
         paced.record(*recorder);
+    }
+    // Alt+F12 captures a stretch of a session played live, rendered from its keys.
+    SessionScript sessionScript(startOfDay_s);
+    WindowCapture capture(paced, sessionScript,
+                          [&window](const std::string& note) { window.setTitleNote(note); });
+    if (script) {
+        window.onCaptureKey([] {
+            std::cerr << "kolumbra: no capture while a script plays back; render one with "
+                         "kolumbra --headless --script FILE --video OUT.mp4\n";
+        });
+    } else {
+        paced.record(sessionScript);
+        window.onCaptureKey([&capture] { capture.toggle(); });
     }
     std::optional<PlaybackHost> playback;
     if (script) {

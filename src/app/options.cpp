@@ -24,12 +24,12 @@ constexpr double longestRun_s = 24 * 3600.0;
                                 printable(value) + "'");
 }
 
-double parseSeconds(const std::string& text) {
+double parseSeconds(const std::string& text, const std::string& option) {
     double value = 0;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
     if (error != std::errc{} || end != text.data() + text.size() || !(value > 0) ||
         !(value <= longestRun_s)) {
-        badValue("--max-seconds", "a positive number of seconds up to 86400 (a day)", text);
+        badValue(option, "a positive number of seconds up to 86400 (a day)", text);
     }
     return value;
 }
@@ -119,17 +119,30 @@ constexpr OptionSpec table[] = {
      [](Options& options, const std::string& value) { options.wavPath = value; }},
     {"--video", "", "OUT.mp4", Runs::scripted,
      "render the run as a video at 60 frames a second with its\n"
-     "sound: .mp4 (H.264, AAC), .webm (VP9, Opus) or .mkv\n"
-     "(lossless FFV1, FLAC); needs the ffmpeg program",
+     "sound: .mp4 (H.264, AAC), .webm (VP9, Opus), .mkv\n"
+     "(lossless FFV1, FLAC) or .webp (animated, silent);\n"
+     "needs the ffmpeg program",
      [](Options& options, const std::string& value) { options.videoPath = value; }},
     {"--video-size", "", "WIDTHxHEIGHT", Runs::scripted,
      "the video's picture, the window's 4:3 inside it (even\n"
      "sides from 160x120 to 7680x4320; default 1280x960)",
      [](Options& options, const std::string& value) { parseVideoSize(value, options); }},
+    {"--video-from", "", "S", Runs::scripted,
+     "leave out the video's first S seconds of the run (a\n"
+     "capture in the window renders its stretch so)",
+     [](Options& options, const std::string& value) {
+         options.videoFrom_s = parseSeconds(value, "--video-from");
+     }},
+    {"--link", "", "", Runs::scripted,
+     "print the script as a link that the page plays back, as\n"
+     "index.html#play=...: put the page's address before it",
+     [](Options& options, const std::string&) { options.link = true; }},
     {"--max-seconds", "", "N", Runs::scripted,
      "end after N seconds of virtual time (default 3600, at\n"
      "most 86400)",
-     [](Options& options, const std::string& value) { options.maxSeconds = parseSeconds(value); }},
+     [](Options& options, const std::string& value) {
+         options.maxSeconds = parseSeconds(value, "--max-seconds");
+     }},
     {"--help", "-h", "", Runs::any, "show this text",
      [](Options& options, const std::string&) { options.help = true; }},
     {"--version", "", "", Runs::any, "show the version",
@@ -216,6 +229,8 @@ Options parseOptions(const std::vector<std::string>& arguments) {
     check(!options.force || !options.recordPath.empty(), "--force goes with --record FILE");
     check(!options.videoSizeGiven || !options.videoPath.empty(),
           "--video-size goes with --video OUT");
+    check(options.videoFrom_s == 0 || !options.videoPath.empty(),
+          "--video-from goes with --video OUT");
     return options;
 }
 

@@ -24,6 +24,8 @@ struct Options {
     int videoWidth_px = 1280;
     int videoHeight_px = 960;
     bool videoSizeGiven = false;
+    bool link = false;  // print the script as a link to the page
+    double videoFrom_s = 0;
     double maxSeconds = 3600;
     std::string recordPath;
     bool force = false;  // --record may replace an existing file

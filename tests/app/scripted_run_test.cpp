@@ -269,7 +269,7 @@ TEST_F(ScriptedRun, BadCommandLinesAndScriptsGetOneLineAndStatusTwo) {
         {"--window 7681x4320", "to 7680x4320", ""},
         {"--headless --max-seconds 86401 " + good, "up to 86400", ""},
         // Videos: a kind the name does not say, a place it cannot go, sizes and companions.
-        {good + " --video " + file("clip.avi").string(), "ending in .mp4, .webm or .mkv", ""},
+        {good + " --video " + file("clip.avi").string(), "ending in .mp4, .webm, .mkv or .webp", ""},
         {good + " --video " + file("no/such/clip.mp4").string(), "no/such", ""},
         {good + " --video " + file("read-only.txt").string(), "read-only", ""},
         {good + " --video " + file("script.txt").string(), "name the same file", ""},
@@ -277,6 +277,9 @@ TEST_F(ScriptedRun, BadCommandLinesAndScriptsGetOneLineAndStatusTwo) {
          ""},
         {"--headless --video " + file("clip.mp4").string(), "--headless needs --script", ""},
         {good + " --video-size 1280x960", "--video-size goes with --video", ""},
+        {good + " --video-from 3", "--video-from goes with --video", ""},
+        {good + " --video " + file("clip.mp4").string() + " --video-from -1", "--video-from",
+         ""},
         {good + " --video " + file("clip.mp4").string() + " --video-size 641x480", "even sides",
          ""},
         {good + " --video " + file("clip.mp4").string() + " --video-size 100x100", "even sides",

@@ -19,6 +19,7 @@ import subprocess
 import sys
 import tempfile
 import time
+import zlib
 from pathlib import Path
 
 # Nothing is written into the source tree.
@@ -27,6 +28,7 @@ sys.path.insert(0, str(Path(__file__).resolve().parent))
 sys.path.insert(0, str(Path(__file__).resolve().parents[2] / "tools"))
 
 import devtools  # noqa: E402
+import png_pixels  # noqa: E402
 import web_server  # noqa: E402
 from game_script import GAME, PAD_GAME, PHONE_GAME, START_TIME, headless_run, parse_script  # noqa: E402,E501
 
@@ -298,6 +300,37 @@ def check_malformed_time(page):
     message = page.evaluate(MESSAGE)
     if "?time" not in message or "HH:MM:SS" not in message or "25:61:00" not in message:
         raise Failed(f"with ?time=25:61:00 the page says {message!r}")
+
+
+def check_links(page, kolumbra, work):
+    """A link that kolumbra --link makes of a golden script replays in the page to the scripted
+    run's last picture; links that hold no script are refused in a line, and a new game plays."""
+    script = SOURCE / "tests" / "golden" / "player_wins.script"
+    end = work / "link-end.png"
+    link = subprocess.run([str(kolumbra), "--headless", "--script", str(script), "--link",
+                           "--screenshot", str(end)], check=True, capture_output=True,
+                          text=True, timeout=60).stdout.strip()
+    if not link.startswith("index.html#play="):
+        raise Failed(f"kolumbra --link printed {link!r}")
+    page.session.events.clear()
+    page.session.call("Page.navigate", {"url": page.address + link})
+    page.session.wait_for_event("Page.loadEventFired", 10)
+    page.wait_for_picture(png_pixels.read_rgb(end.read_bytes())[2], 60, "link-end")
+
+    deflater = zlib.compressobj(wbits=-15)
+    not_a_script = base64.urlsafe_b64encode(deflater.compress(b"Left Lefty") + deflater.flush())
+    for case, (fragment, said) in enumerate((
+            ("#play=%%%cut", "holds no game that can be played back"),
+            ("#play=" + not_a_script.decode().rstrip("="), "cannot be played back"))):
+        # A query of its own, so that no link is a move within the page before it.
+        page.session.events.clear()
+        page.session.call("Page.navigate", {"url": f"{page.address}index.html?time={START_TIME}"
+                                            f"&case={case}{fragment}"})
+        page.session.wait_for_event("Page.loadEventFired", 10)
+        page.wait_until(f"{MESSAGE}.length > 0", 10, f"a word about the link {fragment}")
+        message = page.evaluate(MESSAGE)
+        if said not in message or "\n" in message:
+            raise Failed(f"for the link {fragment} the page says {message!r}")
 
 
 def follow_script(page, tokens, shots, act):
@@ -584,6 +617,8 @@ def main():
                       for name, size in PHONES.items()),
                     ("a gamepad alone plays a game", lambda: play_by_pad(page, pad_tokens,
                                                                          pad_shots)),
+                    ("a link made of a recording replays it; a broken link is refused in a line",
+                     lambda: check_links(page, options.kolumbra, work)),
                     ("after one visit the page plays with the network gone",
                      lambda: check_offline(browser, options.site, shots)),
                     ("a new build replaces the files the page kept",

@@ -1,26 +1,53 @@
 // kolumbra in a web page: the game on the browser host. The page's ?time=HH:MM:SS starts the
 // clock at that time of day, as a scripted run's --time does, so that both draw the same
-// random numbers.
+// random numbers. A link's game (index.html#play=..., as kolumbra --link makes it) is played
+// back at real speed, as the window plays a --script, and then the game is the player's.
 #include <cstdlib>
 #include <exception>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <string>
 
 #include "app/input_adapter.h"
 #include "app/program.h"
+#include "host/paced_host.h"
+#include "host/playback_host.h"
+#include "host/script.h"
 #include "host/web/page.h"
 #include "host/web/web_host.h"
 #include "platform/machine.h"
 
 namespace {
 
-std::optional<std::string> queryParameter(const char* name) {
-    const std::unique_ptr<char, decltype(&std::free)> value(kolumbra_page_query(name), &std::free);
+using MallocText = std::unique_ptr<char, decltype(&std::free)>;
+
+std::optional<std::string> text(MallocText value) {
     if (!value) {
         return std::nullopt;
     }
     return std::string(value.get());
+}
+
+std::optional<std::string> queryParameter(const char* name) {
+    return text(MallocText(kolumbra_page_query(name), &std::free));
+}
+
+// The link's script, or none; one that does not read as a script is refused in a line.
+std::optional<kolumbra::Script> linkedScript() {
+    const std::optional<std::string> script =
+        text(MallocText(kolumbra_page_linked_script(), &std::free));
+    if (!script) {
+        return std::nullopt;
+    }
+    try {
+        return kolumbra::parseScript(*script);
+    } catch (const std::runtime_error& error) {
+        kolumbra_page_show_message(("This link's game cannot be played back (" +
+                                    std::string(error.what()) + "): here is a new game instead.")
+                                       .c_str());
+        return std::nullopt;
+    }
 }
 
 }  // namespace
@@ -29,11 +56,23 @@ int main() {
     using namespace kolumbra;
     try {
         const std::optional<std::string> time = queryParameter("time");
-        const double startOfDay_s = time ? parseTimeOfDay(*time, "?time") : localTimeOfDay();
+        std::optional<Script> linked = linkedScript();
+        const double startOfDay_s =
+            time ? parseTimeOfDay(*time, "?time")
+                 : (linked && linked->startOfDay_s ? *linked->startOfDay_s : localTimeOfDay());
         WebHost host;
         InputAdapter adapter(host, host.inputs());
-        Machine machine(adapter, startOfDay_s, 1.0 / 60);
-        playUntilEnd(machine);
+        if (linked) {
+            // On the emulated machine's own time, as a scripted run, so that it plays to the tick.
+            PacedHost paced(adapter);
+            PlaybackHost playback(std::move(linked->tokens), paced, [] {});
+            InputAdapter scriptInputs(playback, playback.inputs());
+            Machine machine(scriptInputs, startOfDay_s, 1.0 / 60);
+            playUntilEnd(machine);
+        } else {
+            Machine machine(adapter, startOfDay_s, 1.0 / 60);
+            playUntilEnd(machine);
+        }
         kolumbra_page_show_message("The game has ended: reload the page to play again.");
     } catch (const std::exception& error) {
         kolumbra_page_show_message(error.what());

@@ -24,10 +24,11 @@ bool endsWith(std::string_view path, std::string_view suffix) {
 }  // namespace
 
 std::optional<VideoKind> videoKindOf(std::string_view path) {
-    constexpr std::array<std::pair<std::string_view, VideoKind>, 3> kinds{{
+    constexpr std::array<std::pair<std::string_view, VideoKind>, 4> kinds{{
         {".mp4", VideoKind::mp4},
         {".webm", VideoKind::webm},
         {".mkv", VideoKind::mkv},
+        {".webp", VideoKind::webp},
     }};
     for (const auto& [suffix, kind] : kinds) {
         if (endsWith(path, suffix)) {
@@ -67,7 +68,8 @@ std::vector<std::string> ffmpegPictureArguments(VideoKind kind, int width_px, in
                         "8",    "-row-mt",    "1",         "-crf",     "24",
                         "-b:v", "0",          "-pix_fmt",  "yuv420p"};
             case VideoKind::mkv:
-                // Lossless: every pixel as rendered.
+            case VideoKind::webp:
+                // Lossless: every pixel as rendered (an animated picture is made of them).
                 return {"-c:v", "ffv1", "-level", "3", "-slices", "16"};
         }
         return {};
@@ -80,28 +82,14 @@ std::vector<std::string> ffmpegPictureArguments(VideoKind kind, int width_px, in
 
 std::vector<std::string> ffmpegMuxArguments(VideoKind kind, const std::string& pictures,
                                             const std::string& sound, const std::string& output) {
-    std::vector<std::string> arguments{"-hide_banner",
-                                       "-nostdin",
-                                       "-nostats",
-                                       "-loglevel",
-                                       "error",
-                                       "-i",
-                                       "file:" + pictures,
-                                       "-f",
-                                       "s16le",
-                                       "-ar",
-                                       std::to_string(videoSampleRate_hz),
-                                       "-ac",
-                                       "1",
-                                       "-i",
-                                       "file:" + sound,
-                                       "-map",
-                                       "0:v",
-                                       "-map",
-                                       "1:a",
-                                       "-c:v",
-                                       "copy"};
-    const std::vector<std::string> codec = [&]() -> std::vector<std::string> {
+    std::vector<std::string> arguments{"-hide_banner", "-nostdin", "-nostats",        "-loglevel",
+                                       "error",        "-i",       "file:" + pictures};
+    const std::vector<std::string> sounded{
+        "-f",   "s16le", "-ar",  std::to_string(videoSampleRate_hz),
+        "-ac",  "1",     "-i",   "file:" + sound,
+        "-map", "0:v",   "-map", "1:a",
+        "-c:v", "copy"};
+    const std::vector<std::string> codecs = [&]() -> std::vector<std::string> {
         switch (kind) {
             case VideoKind::mp4:
                 return {"-c:a", "aac", "-b:a", "96k", "-movflags", "+faststart", "-f", "mp4"};
@@ -110,10 +98,19 @@ std::vector<std::string> ffmpegMuxArguments(VideoKind kind, const std::string& p
                 return {"-c:a", "libopus", "-b:a", "96k", "-ar", "48000", "-f", "webm"};
             case VideoKind::mkv:
                 return {"-c:a", "flac", "-f", "matroska"};
+            case VideoKind::webp:
+                // Without sound, at a third of the frames, which the game's slow pace keeps
+                // smooth, and losslessly, which the picture's few colours keep small.
+                return {
+                    "-vf", "fps=20", "-c:v", "libwebp_anim", "-lossless", "1", "-compression_level",
+                    "6",   "-loop",  "0",    "-f",           "webp"};
         }
         return {};
     }();
-    arguments.insert(arguments.end(), codec.begin(), codec.end());
+    if (kind != VideoKind::webp) {
+        arguments.insert(arguments.end(), sounded.begin(), sounded.end());
+    }
+    arguments.insert(arguments.end(), codecs.begin(), codecs.end());
     arguments.insert(arguments.end(), {"-y", "file:" + output});
     return arguments;
 }

@@ -19,14 +19,15 @@ inline constexpr int videoDefaultWidth_px = 1280;
 inline constexpr int videoDefaultHeight_px = 960;
 
 // What a video file's name asks for: .mp4 (H.264 and AAC, which every phone and site plays),
-// .webm (VP9 and Opus) or .mkv (FFV1 and FLAC: lossless, for exact comparisons).
-enum class VideoKind : unsigned char { mp4, webm, mkv };
+// .webm (VP9 and Opus), .mkv (FFV1 and FLAC: lossless, for exact comparisons) or .webp (an
+// animated picture without sound, that a repository's page shows inline).
+enum class VideoKind : unsigned char { mp4, webm, mkv, webp };
 
 // The kind a file's name asks for, by its suffix (in any case), or none.
 std::optional<VideoKind> videoKindOf(std::string_view path);
 
 // What the video's suffix must be, for a message.
-inline constexpr std::string_view videoSuffixes = ".mp4, .webm or .mkv";
+inline constexpr std::string_view videoSuffixes = ".mp4, .webm, .mkv or .webp";
 
 // The ffmpeg program's arguments after its name, for the two passes that make a video. The first
 // encodes the picture: frames of width_px x height_px 0x00RRGGBB words, in the machine's order,

@@ -19,6 +19,8 @@ void kolumbra_page_toggle_full_screen();
 void kolumbra_page_show_message(const char* text);
 // The value of the page address's query parameter `name`, allocated with malloc; null without.
 char* kolumbra_page_query(const char* name);
+// The script of the page's link (index.html#play=...), allocated with malloc; null without.
+char* kolumbra_page_linked_script();
 
 // Hands the page's pointer events on the picture and its gamepads to the host, through
 // kolumbra_web_pointer and kolumbra_web_pad; null stops.

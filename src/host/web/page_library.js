@@ -170,6 +170,11 @@ mergeInto(LibraryManager.library, {
         Module['showMessage'](UTF8ToString(text));
     },
 
+    kolumbra_page_linked_script: function () {
+        var script = Module['playScript'];
+        return script ? allocateUTF8(script) : 0;
+    },
+
     kolumbra_page_query: function (name) {
         var value = new URLSearchParams(location.search).get(UTF8ToString(name));
         return value === null ? 0 : allocateUTF8(value);

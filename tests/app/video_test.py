@@ -5,8 +5,9 @@
 
 exact: the lossless .mkv, at 640x480, shows at every 10th frame and at the last the picture that
 a run ended at that frame's time leaves, scaled to 4:3 as the window scales it; its sound is the
-run's --wav sample for sample, each tone of --tones starts at its time (within a sample) at its
-frequency with silence between; and it lasts as long as the run.
+run's --wav sample for sample, each tone of --tones starts at its time (within a sample beyond
+the millisecond --tones rounds to) at its frequency with silence between; it lasts as long as
+the run; and one rendered from 5 s on holds the same frames and sound from there.
 playable: the .mp4 and the .webm at the default size decode without an error, at 1280x960 and 60
 frames a second, last as long as the run and stay within their sizes a minute.
 """
@@ -57,6 +58,13 @@ def decoded_frames(path, width, height, wanted):
     if ffmpeg.returncode != 0:
         sys.exit(f"ffmpeg could not decode {path}")
     return kept, count
+
+
+def frame_digests(path):
+    """The MD5 of each frame's picture, in order."""
+    lines = run("ffmpeg", "-v", "error", "-i", path, "-map", "0:v", "-f", "framemd5",
+                "-").stdout.decode().splitlines()
+    return [line.split(",")[-1].strip() for line in lines if not line.startswith("#")]
 
 
 def reference(kolumbra, picture_4x3, script, work, frame):
@@ -153,6 +161,17 @@ def exact(kolumbra, picture_4x3, script):
         length_s = float(probe(video)["format"]["duration"])
         if abs(length_s - run_s) > 1 / FPS:
             problems.append(f"the video lasts {length_s} s, the run {run_s} s")
+        # From 5 s on, as a capture in the window renders its stretch: the same frames and
+        # sound as the whole run's from there.
+        later = work / "later.mkv"
+        run(kolumbra, "--headless", "--script", script, "--video", later, "--video-size",
+            "640x480", "--video-from", "5")
+        if frame_digests(later) != frame_digests(video)[5 * FPS:]:
+            problems.append("the video from 5 s on differs from the whole run's frames")
+        later_sound = run("ffmpeg", "-v", "error", "-i", later, "-map", "0:a", "-f", "s16le",
+                          "-").stdout
+        if later_sound != decoded.stdout[5 * RATE * 2:]:
+            problems.append("the video from 5 s on differs from the whole run's sound")
         print(f"{len(wanted)} frames compared of {count}, {len(samples)} samples, "
               f"{len(tone_lines(work / 'run.tones'))} tones")
         return problems

@@ -333,6 +333,65 @@ def check_links(page, kolumbra, work):
             raise Failed(f"for the link {fragment} the page says {message!r}")
 
 
+def check_clip(page, tokens, shots, work):
+    """Record a clip while the game's first moves are played: the page offers a WebM download
+    that FFmpeg decodes, with a picture of the canvas's size and the game's sound."""
+    page.load(f"time={START_TIME}")
+    page.wait_for_picture(shots["logo"], 10, "logo")
+    record = "document.getElementById('clip-record')"
+    saved = "document.getElementById('clip-saved')"
+    if page.evaluate(f"{record}.hidden"):
+        raise Failed("the page offers no clip to record")
+    # A click of the mouse, which lets the page start its sound.
+    def click(element):
+        area = json.loads(page.evaluate(f"JSON.stringify({element}.getBoundingClientRect())"))
+        at = {"x": area["left"] + area["width"] / 2, "y": area["top"] + area["height"] / 2}
+        for kind in ("mousePressed", "mouseReleased"):
+            page.session.call("Input.dispatchMouseEvent",
+                              {"type": kind, "button": "left", "clickCount": 1, **at})
+
+    click(record)
+    follow_script(page, tokens[:tokens.index(("shot", "first-move")) + 1], shots,
+                  lambda kind, value: page.press(value))
+    click(record)
+    page.wait_until(f"!{saved}.hidden && {saved}.href.startsWith('blob:')", 10, "the clip's link")
+    clip = base64.b64decode(page.session.evaluate(
+        f"""fetch({saved}.href).then(answer => answer.arrayBuffer()).then(buffer => {{
+              let text = '';
+              new Uint8Array(buffer).forEach(byte => text += String.fromCharCode(byte));
+              return btoa(text);
+            }})""", await_promise=True))
+    path = work / "clip.webm"
+    path.write_bytes(clip)
+    decoded = subprocess.run(["ffmpeg", "-v", "error", "-i", str(path), "-f", "null", "-"],
+                             capture_output=True, text=True, timeout=60)
+    streams = subprocess.run(["ffprobe", "-v", "error", "-show_entries",
+                              "stream=codec_type,width,height", "-of", "csv=p=0", str(path)],
+                             capture_output=True, text=True, timeout=60).stdout.split()
+    if decoded.returncode != 0 or f"video,{WIDTH},{HEIGHT}" not in streams or \
+            not any(stream.startswith("audio") for stream in streams):
+        raise Failed(f"the clip of {len(clip)} bytes decodes as {streams} "
+                     f"({decoded.stderr.strip()[:200]})")
+
+
+def check_share(page, tokens, shots):
+    """The page's Share control makes a link of the session so far, which replays it in the page
+    to the picture it had come to."""
+    page.load(f"time={START_TIME}")
+    follow_script(page, tokens[:tokens.index(("shot", "second-move")) + 1], shots,
+                  lambda kind, value: page.press(value))
+    field = "document.getElementById('share-link')"
+    page.evaluate("document.getElementById('share').click()")
+    page.wait_until(f"!{field}.hidden", 10, "the link of the session")
+    link = page.evaluate(f"{field}.value")
+    if "#play=" not in link:
+        raise Failed(f"Share made {link!r}")
+    page.session.events.clear()
+    page.session.call("Page.navigate", {"url": link})
+    page.session.wait_for_event("Page.loadEventFired", 10)
+    page.wait_for_picture(shots["second-move"], 60, "shared-second-move")
+
+
 def follow_script(page, tokens, shots, act):
     """Follows the script in the browser: an input when the program waits for one, a wait as time
     without input from then on, a picture compared where the scripted run took its screenshot.
@@ -619,6 +678,10 @@ def main():
                                                                          pad_shots)),
                     ("a link made of a recording replays it; a broken link is refused in a line",
                      lambda: check_links(page, options.kolumbra, work)),
+                    ("a clip recorded in the page downloads as a WebM that decodes",
+                     lambda: check_clip(page, tokens, shots, work)),
+                    ("the page's Share makes a link that replays the session so far",
+                     lambda: check_share(page, tokens, shots)),
                     ("after one visit the page plays with the network gone",
                      lambda: check_offline(browser, options.site, shots)),
                     ("a new build replaces the files the page kept",

@@ -14,6 +14,8 @@
 #include "host/paced_host.h"
 #include "host/playback_host.h"
 #include "host/script.h"
+#include "host/session_record.h"
+#include "host/time_of_day_text.h"
 #include "host/web/page.h"
 #include "host/web/web_host.h"
 #include "platform/machine.h"
@@ -32,6 +34,21 @@ std::optional<std::string> text(MallocText value) {
 std::optional<std::string> queryParameter(const char* name) {
     return text(MallocText(kolumbra_page_query(name), &std::free));
 }
+
+// The session's keys, handed to the page line by line as a script, for its Share control.
+class PageSessionScript final : public kolumbra::SessionRecord {
+  public:
+    explicit PageSessionScript(double startOfDay_s) {
+        kolumbra_page_session_line(
+            ("time:" + kolumbra::timeOfDayText(startOfDay_s) + "\n").c_str());
+    }
+    void key(const kolumbra::ScriptToken& timing, const kolumbra::KeyEvent& key) override {
+        kolumbra_page_session_line(kolumbra::keyLine(timing, key).c_str());
+    }
+    void reached(double) override {}
+    void ended(double) override {}
+    bool followsLongWaits() const override { return false; }
+};
 
 // The link's script, or none; one that does not read as a script is refused in a line.
 std::optional<kolumbra::Script> linkedScript() {
@@ -62,15 +79,18 @@ int main() {
                  : (linked && linked->startOfDay_s ? *linked->startOfDay_s : localTimeOfDay());
         WebHost host;
         InputAdapter adapter(host, host.inputs());
+        // On the emulated machine's own time, as a scripted run, so that a link plays to the
+        // tick and a session played here is a script that replays it.
+        PacedHost paced(adapter);
         if (linked) {
-            // On the emulated machine's own time, as a scripted run, so that it plays to the tick.
-            PacedHost paced(adapter);
             PlaybackHost playback(std::move(linked->tokens), paced, [] {});
             InputAdapter scriptInputs(playback, playback.inputs());
             Machine machine(scriptInputs, startOfDay_s, 1.0 / 60);
             playUntilEnd(machine);
         } else {
-            Machine machine(adapter, startOfDay_s, 1.0 / 60);
+            PageSessionScript session(startOfDay_s);
+            paced.record(session);
+            Machine machine(paced, startOfDay_s, 1.0 / 60);
             playUntilEnd(machine);
         }
         kolumbra_page_show_message("The game has ended: reload the page to play again.");

@@ -21,6 +21,9 @@ void kolumbra_page_show_message(const char* text);
 char* kolumbra_page_query(const char* name);
 // The script of the page's link (index.html#play=...), allocated with malloc; null without.
 char* kolumbra_page_linked_script();
+// Adds a line to the script of the session played in the page, which its Share control makes a
+// link of.
+void kolumbra_page_session_line(const char* line);
 
 // Hands the page's pointer events on the picture and its gamepads to the host, through
 // kolumbra_web_pointer and kolumbra_web_pad; null stops.

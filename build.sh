@@ -14,7 +14,7 @@ packages=(build-essential cmake pkg-config libsdl2-dev libpng-dev zlib1g-dev
 web_packages=(emscripten python3)
 deb_packages=(debhelper dpkg-dev fakeroot lintian python3)
 test_packages=(xvfb xauth x11-utils xdotool sox chromium desktop-file-utils appstream groff-base clang
-               python3 shellcheck pyflakes3 clang-format)
+               python3 shellcheck pyflakes3 clang-format ffmpeg)
 # libFuzzer comes with clang's runtime, a package of its own on Debian 12.
 if apt-cache show libclang-rt-dev >/dev/null 2>&1; then
     test_packages+=(libclang-rt-dev)

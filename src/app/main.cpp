@@ -20,6 +20,7 @@
 #include "app/playing_guide.h"
 #include "app/program.h"
 #include "app/run_report.h"
+#include "app/window_capture.h"
 #include "app/window_icon.h"
 #include "host/headless/headless_host.h"
 #include "host/output_file.h"
@@ -29,11 +30,15 @@
 #include "host/png_writer.h"
 #include "host/printable.h"
 #include "host/script.h"
+#include "host/script_link.h"
 #include "host/script_recorder.h"
 #include "host/sdl/sdl_host.h"
 #include "host/sdl/window_config.h"
 #include "host/speaker_synth.h"
 #include "host/startup_signals.h"
+#include "host/video/ffmpeg_encoder.h"
+#include "host/video/filmed_host.h"
+#include "host/video/video_format.h"
 #include "host/wav_writer.h"
 #include "platform/machine.h"
 
@@ -52,18 +57,24 @@ struct BadInput : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
-Script readScript(const std::string& path) {
-    std::string text;
+std::string readScriptText(const std::string& path) {
     try {
-        text = readScriptFile(path);
+        return readScriptFile(path);
     } catch (const std::runtime_error& error) {
         throw BadInput(std::string("kolumbra: ") + error.what());
     }
+}
+
+Script readScript(const std::string& path, const std::string& text) {
     try {
         return parseScript(text);
     } catch (const std::runtime_error& error) {
         throw BadInput("kolumbra: " + printablePath(path) + ": " + error.what());
     }
+}
+
+Script readScript(const std::string& path) {
+    return readScript(path, readScriptText(path));
 }
 
 // The shots a script takes, each by its file name in the folder the command line chose.
@@ -99,7 +110,8 @@ void refuseUnusableFiles(const Options& options, const std::vector<ScriptToken>&
     std::vector<Named> outputs{{"--screenshot", options.screenshotPath},
                                {"--state", options.statePath},
                                {"--tones", options.tonesPath},
-                               {"--wav", options.wavPath}};
+                               {"--wav", options.wavPath},
+                               {"--video", options.videoPath}};
     std::erase_if(outputs, [](const Named& output) { return output.path.empty(); });
     for (const auto& [what, path] : outputs) {
         if (const auto why = whyUnwritable(path)) {
@@ -143,6 +155,14 @@ void refuseUnusableFiles(const Options& options, const std::vector<ScriptToken>&
                                " name the same file; give each its own");
             }
         }
+    }
+    if (!options.videoPath.empty() && !videoKindOf(options.videoPath)) {
+        throw BadInput("kolumbra: --video " + printable(options.videoPath) +
+                       ": name a file ending in " + std::string(videoSuffixes) +
+                       ", which says what kind of video to write");
+    }
+    if (!options.videoPath.empty() && !findFfmpeg()) {
+        throw BadInput(std::string("kolumbra: ") + ffmpegMissing);
     }
     if (!options.wavPath.empty() && options.maxSeconds > longestWav_s) {
         throw BadInput("kolumbra: --wav holds at most " + secondsText(longestWav_s) +
@@ -210,11 +230,17 @@ void takeShots(const Options& options, Machine& machine, OutputWrites& writes, a
     });
 }
 
-// The speaker's sound until end_s, or until its last tone ends, as a WAV file.
-void writeSpeaker(const std::string& path, const std::deque<ToneSegment>& tones, double end_s) {
+// When a run that ended at end_s has sounded its last tone.
+double soundEnd_s(const std::deque<ToneSegment>& tones, double end_s) {
     for (const ToneSegment& tone : tones) {
         end_s = std::max(end_s, tone.start_s + tone.duration_s);
     }
+    return end_s;
+}
+
+// The speaker's sound until end_s, or until its last tone ends, as a WAV file.
+void writeSpeaker(const std::string& path, const std::deque<ToneSegment>& tones, double end_s) {
+    end_s = soundEnd_s(tones, end_s);
     SpeakerSynth synth(wavSampleRate_hz);
     for (const ToneSegment& tone : tones) {
         synth.add(tone);
@@ -227,17 +253,79 @@ void writeSpeaker(const std::string& path, const std::deque<ToneSegment>& tones,
              });
 }
 
+// A run's video, written beside its name as ffmpeg encodes it, which takes the name once complete.
+class VideoRun {
+  public:
+    VideoRun(const Options& options, Host& run)
+        : path_(options.videoPath),
+          file_(attempt([&] { return ReplacingFile(options.videoPath); })),
+          video_(attempt([&] {
+              const std::filesystem::path folder =
+                  std::filesystem::path(file_.partPath()).parent_path();
+              return FfmpegVideo(findFfmpeg().value_or("ffmpeg"), *videoKindOf(options.videoPath),
+                                 options.videoWidth_px, options.videoHeight_px,
+                                 folder.empty() ? "." : folder.string());
+          })),
+          filmed_(run, video_, options.videoWidth_px, options.videoHeight_px, options.videoFrom_s) {
+    }
+
+    FilmedHost& host() { return filmed_; }
+    void finish(double end_s) {
+        attempt([&] {
+            filmed_.finish(end_s);
+            video_.finish(file_.partPath());
+            file_.commit();
+            return 0;
+        });
+    }
+
+  private:
+    template <typename Step>
+    auto attempt(const Step& step) -> decltype(step()) {
+        try {
+            return step();
+        } catch (const std::runtime_error& error) {
+            const std::string what = error.what();
+            throw std::runtime_error(what.starts_with("kolumbra: ")
+                                         ? what
+                                         : "kolumbra: cannot write --video " + printable(path_) +
+                                               ": " + what);
+        }
+    }
+
+    std::string path_;
+    ReplacingFile file_;
+    FfmpegVideo video_;
+    FilmedHost filmed_;
+};
+
 int runHeadless(const Options& options) {
-    Script script = readScript(options.scriptPath);
+    const std::string scriptText = readScriptText(options.scriptPath);
+    Script script = readScript(options.scriptPath, scriptText);
     refuseUnusableFiles(options, script.tokens, std::nullopt);
     const double startOfDay_s = options.startOfDay_s.value_or(script.startOfDay_s.value_or(noon_s));
+    if (options.link) {
+        std::cout << "index.html" << scriptLinkFragment(scriptText, startOfDay_s) << '\n';
+    }
     HeadlessHost host(std::move(script.tokens), options.maxSeconds);
-    InputAdapter adapter(host, host.inputs());
+    std::optional<VideoRun> video;
+    if (!options.videoPath.empty()) {
+        // ffmpeg's end of a pipe closing early is a failed write, which says what ffmpeg said.
+        std::signal(SIGPIPE, SIG_IGN);
+        video.emplace(options, host);
+    }
+    InputAdapter adapter(video ? static_cast<Host&>(video->host()) : host, host.inputs());
     Machine machine(adapter, startOfDay_s, 1.0 / 60);
     machine.showColours(options.shownColours);
     OutputWrites writes;
     takeShots(options, machine, writes, host);
+    if (video) {
+        video->host().film(machine);
+    }
     playUntilEnd(machine);
+    if (video) {
+        writes.write([&] { video->finish(soundEnd_s(host.tones(), host.now())); });
+    }
 
     writeEndOfRun(options, machine, writes);
     if (!options.tonesPath.empty()) {
@@ -282,6 +370,19 @@ int runWindow(const Options& options) {
     if (recorder) {
         recording([&] { recorder->begin(); });
         paced.record(*recorder);
+    }
+    // Alt+F12 captures a stretch of a session played live, rendered from its keys.
+    SessionScript sessionScript(startOfDay_s);
+    WindowCapture capture(paced, sessionScript,
+                          [&window](const std::string& note) { window.setTitleNote(note); });
+    if (script) {
+        window.onCaptureKey([] {
+            std::cerr << "kolumbra: no capture while a script plays back; render one with "
+                         "kolumbra --headless --script FILE --video OUT.mp4\n";
+        });
+    } else {
+        paced.record(sessionScript);
+        window.onCaptureKey([&capture] { capture.toggle(); });
     }
     std::optional<PlaybackHost> playback;
     if (script) {

@@ -5,6 +5,8 @@
 #include <charconv>
 #include <cmath>
 #include <stdexcept>
+#include <tuple>
+#include <utility>
 
 #include "app/program.h"
 #include "host/printable.h"
@@ -56,6 +58,12 @@ constexpr std::string windowHelp() {
            sizeText(WindowSettings::preferredWidth_px, WindowSettings::preferredHeight_px) + ")";
 }
 
+constexpr std::string videoSizeHelp() {
+    return "the video's picture, the window's 4:3 inside it (even\nsides " + windowSizes() +
+           "; default " +
+           sizeText(WindowSettings::preferredWidth_px, WindowSettings::preferredHeight_px) + ")";
+}
+
 constexpr std::string maxSecondsHelp() {
     return "end after N seconds of virtual time (default 3600, at\nmost " + longestRun() + ")";
 }
@@ -66,20 +74,19 @@ constexpr std::string maxSecondsHelp() {
                                 printable(value) + "'");
 }
 
-double parseSeconds(const std::string& text) {
+double parseSeconds(const std::string& text, const std::string& option) {
     double value = 0;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
     if (error != std::errc{} || end != text.data() + text.size() || !(value > 0) ||
         !(value <= longestRun_s)) {
-        badValue("--max-seconds", "a positive number of seconds up to " + longestRun() + " (a day)",
-                 text);
+        badValue(option, "a positive number of seconds up to " + longestRun() + " (a day)", text);
     }
     return value;
 }
 
-// WIDTHxHEIGHT, each side in the range the window accepts.
-void parseWindowSize(const std::string& text, WindowSettings& window) {
-    const std::string wanted = "WIDTHxHEIGHT, " + windowSizes();
+// WIDTHxHEIGHT, each side in the range the window accepts, for `option`.
+std::pair<int, int> parseSize(const std::string& text, const std::string& option,
+                              const std::string& wanted) {
     const std::size_t cross = text.find_first_of("xX");
     const auto side = [&](std::size_t from, std::size_t to, int smallest, int largest) {
         int value = 0;
@@ -88,17 +95,32 @@ void parseWindowSize(const std::string& text, WindowSettings& window) {
         const auto [end, error] = std::from_chars(first, last, value);
         if (first == last || error != std::errc{} || end != last || value < smallest ||
             value > largest) {
-            badValue("--window", wanted, text);
+            badValue(option, wanted, text);
         }
         return value;
     };
     if (cross == std::string::npos) {
-        badValue("--window", wanted, text);
+        badValue(option, wanted, text);
     }
-    window.width_px =
-        side(0, cross, WindowSettings::smallestWidth_px, WindowSettings::largestWidth_px);
-    window.height_px = side(cross + 1, text.size(), WindowSettings::smallestHeight_px,
-                            WindowSettings::largestHeight_px);
+    return {side(0, cross, WindowSettings::smallestWidth_px, WindowSettings::largestWidth_px),
+            side(cross + 1, text.size(), WindowSettings::smallestHeight_px,
+                 WindowSettings::largestHeight_px)};
+}
+
+void parseWindowSize(const std::string& text, WindowSettings& window) {
+    std::tie(window.width_px, window.height_px) =
+        parseSize(text, "--window", "WIDTHxHEIGHT, " + windowSizes());
+}
+
+// A video's sides are even, as the 4:2:0 pictures of phones' videos need.
+void parseVideoSize(const std::string& text, Options& options) {
+    const std::string wanted = "WIDTHxHEIGHT, even sides " + windowSizes();
+    std::tie(options.videoWidth_px, options.videoHeight_px) =
+        parseSize(text, "--video-size", wanted);
+    if (options.videoWidth_px % 2 != 0 || options.videoHeight_px % 2 != 0) {
+        badValue("--video-size", wanted, text);
+    }
+    options.videoSizeGiven = true;
 }
 
 constexpr OptionSpec table[] = {
@@ -162,8 +184,28 @@ constexpr OptionSpec table[] = {
      [](Options& options, const std::string& value) { options.tonesPath = value; }},
     {"--wav", "", "OUT.wav", Runs::scripted, "write the speaker's sound",
      [](Options& options, const std::string& value) { options.wavPath = value; }},
+    {"--video", "", "OUT.mp4", Runs::scripted,
+     "render the run as a video at 60 frames a second with its\n"
+     "sound: .mp4 (H.264, AAC), .webm (VP9, Opus), .mkv\n"
+     "(lossless FFV1, FLAC) or .webp (animated, silent);\n"
+     "needs the ffmpeg program",
+     [](Options& options, const std::string& value) { options.videoPath = value; }},
+    {"--video-size", "", "WIDTHxHEIGHT", Runs::scripted, kept<videoSizeHelp>,
+     [](Options& options, const std::string& value) { parseVideoSize(value, options); }},
+    {"--video-from", "", "S", Runs::scripted,
+     "leave out the video's first S seconds of the run (a\n"
+     "capture in the window renders its stretch so)",
+     [](Options& options, const std::string& value) {
+         options.videoFrom_s = parseSeconds(value, "--video-from");
+     }},
+    {"--link", "", "", Runs::scripted,
+     "print the script as a link that the page plays back, as\n"
+     "index.html#play=...: put the page's address before it",
+     [](Options& options, const std::string&) { options.link = true; }},
     {"--max-seconds", "", "N", Runs::scripted, kept<maxSecondsHelp>,
-     [](Options& options, const std::string& value) { options.maxSeconds = parseSeconds(value); }},
+     [](Options& options, const std::string& value) {
+         options.maxSeconds = parseSeconds(value, "--max-seconds");
+     }},
     {"--help", "-h", "", Runs::insteadOfARun, "show this text",
      [](Options& options, const std::string&) { options.help = true; }},
     {"--version", "", "", Runs::insteadOfARun, "show the version",
@@ -250,6 +292,10 @@ Options parseOptions(const std::vector<std::string>& arguments) {
     check(!options.force || !options.recordPath.empty(), "--force goes with --record FILE");
     check(options.shotsFolder.empty() || !options.scriptPath.empty(),
           "--shots goes with --script FILE, whose shot: tokens it saves");
+    check(!options.videoSizeGiven || !options.videoPath.empty(),
+          "--video-size goes with --video OUT");
+    check(options.videoFrom_s == 0 || !options.videoPath.empty(),
+          "--video-from goes with --video OUT");
     return options;
 }
 

@@ -22,6 +22,12 @@ struct Options {
     std::string tonesPath;
     std::string wavPath;
     std::string shotsFolder;  // where a script's shot: tokens save; without it they save nothing
+    std::string videoPath;
+    int videoWidth_px = WindowSettings::preferredWidth_px;
+    int videoHeight_px = WindowSettings::preferredHeight_px;
+    bool videoSizeGiven = false;
+    bool link = false;  // print the script as a link to the page
+    double videoFrom_s = 0;
     double maxSeconds = 3600;
     std::string recordPath;
     bool force = false;  // --record may replace an existing file

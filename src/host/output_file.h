@@ -30,6 +30,9 @@ class ReplacingFile {
     // Gives the file its name. False, the file left out, when a file stands at the name and
     // `over` refuses to replace it.
     bool commit();
+    // The name the file is written under until commit(), for a writer of its own (a program
+    // that opens the file by name).
+    const std::string& partPath() const { return part_->path(); }
 
   private:
     [[noreturn]] void fail(int error);

@@ -5,7 +5,6 @@
 #include <limits>
 #include <utility>
 
-#include "host/script_recorder.h"
 #include "platform/failure.h"
 
 namespace kolumbra {
@@ -42,8 +41,8 @@ void PacedHost::waitUntil(double time_s, Wake wake) {
     if (closed_) {
         endSession(start_s, time_s, start_s);
     }
-    if (recorder_ != nullptr) {
-        recorder_->reached(delayInto(lastKey_s_, start_s, time_s, start_s, anywhere));
+    for (SessionRecord* record : records_) {
+        record->reached(delayInto(lastKey_s_, start_s, time_s, start_s, anywhere));
     }
     if (wake == Wake::onInput && !idleFrom_s_) {
         idleFrom_s_ = start_s;
@@ -82,9 +81,14 @@ void PacedHost::waitUntil(double time_s, Wake wake) {
     }
 }
 
+double PacedHost::wallClockNow() {
+    return std::max(now_s_, wallClock_.now() - behind_s_);
+}
+
 void PacedHost::sleepUntil(double start_s, double time_s, Wake wake) {
     const double until_s = time_s + behind_s_;
-    if (recorder_ == nullptr) {
+    if (std::none_of(records_.begin(), records_.end(),
+                     [](const SessionRecord* record) { return record->followsLongWaits(); })) {
         wallClock_.waitUntil(until_s, wake);
         return;
     }
@@ -97,7 +101,9 @@ void PacedHost::sleepUntil(double start_s, double time_s, Wake wake) {
             return;
         }
         const double reached_s = std::clamp(wall_s - behind_s_, start_s, time_s);
-        recorder_->reached(delayInto(lastKey_s_, start_s, time_s, reached_s, keyTolerance_s));
+        for (SessionRecord* record : records_) {
+            record->reached(delayInto(lastKey_s_, start_s, time_s, reached_s, keyTolerance_s));
+        }
     }
 }
 
@@ -131,8 +137,8 @@ void PacedHost::timeKeysIntoWait(std::deque<KeyEvent> keys, double start_s, doub
 
 void PacedHost::give(const KeyEvent& key, const ScriptToken& timing, double typed_s) {
     given_.push_back(key);
-    if (recorder_ != nullptr) {
-        recorder_->key(timing, key);
+    for (SessionRecord* record : records_) {
+        record->key(timing, key);
     }
     lastKey_s_ = typed_s;
     keySinceWait_ = true;
@@ -166,8 +172,8 @@ std::optional<KeyEvent> PacedHost::nextKey() {
 void PacedHost::endSession(double start_s, double time_s, double near_s) {
     const double delay_s = delayInto(lastKey_s_, start_s, time_s, near_s, keyTolerance_s);
     now_s_ = lastKey_s_ + delay_s;
-    if (recorder_ != nullptr) {
-        recorder_->ended(delay_s);
+    for (SessionRecord* record : records_) {
+        record->ended(delay_s);
     }
     throw WindowClosed{};
 }

@@ -2,13 +2,13 @@
 
 #include <deque>
 #include <optional>
+#include <vector>
 
 #include "host/script.h"
+#include "host/session_record.h"
 #include "platform/host.h"
 
 namespace kolumbra {
-
-class ScriptRecorder;
 
 // A host on the wall clock (the window) seen on the emulated machine's own time, the time of a
 // scripted run. That time moves only while the program waits, and follows the wall clock from a
@@ -24,10 +24,14 @@ class PacedHost final : public Host {
   public:
     explicit PacedHost(Host& wallClock);
 
-    // Tells the recorder every key the program is given and how far the session has come.
-    void record(ScriptRecorder& recorder) { recorder_ = &recorder; }
+    // Tells a record (more than one may listen) every key the program is given and how far the
+    // session has come.
+    void record(SessionRecord& record) { records_.push_back(&record); }
 
     double now() override { return now_s_; }
+    // The machine's time the wall clock has come to, within the wait going on: the moment of a
+    // window command (Alt+F12) given during it.
+    double wallClockNow();
     // Throws WindowClosed when the window has been closed; the clock then stands where a script
     // of the session would end it.
     void waitUntil(double time_s, Wake wake) override;
@@ -55,7 +59,7 @@ class PacedHost final : public Host {
     Host& wallClock_;
     double now_s_ = 0;
     double behind_s_;  // how far the wall clock is ahead of this one when a wait ends on time
-    ScriptRecorder* recorder_ = nullptr;
+    std::vector<SessionRecord*> records_;
 
     std::deque<KeyEvent> given_;  // not yet handed to the program
     bool lookDue_ = false;        // the first look at the keyboard after a wait takes keys in

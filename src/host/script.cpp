@@ -290,6 +290,16 @@ std::string keyToken(const KeyEvent& key) {
     return escaped;
 }
 
+std::string keyLine(const ScriptToken& timing, const KeyEvent& key) {
+    std::string line;
+    if (timing.kind == ScriptToken::Kind::after) {
+        line = "after:" + secondsText(timing.seconds) + " ";
+    } else if (timing.seconds > 0) {
+        line = "wait:" + secondsText(timing.seconds) + " ";
+    }
+    return line + keyToken(key) + "\n";
+}
+
 std::string secondsText(double seconds) {
     std::array<char, 64> digits{};
     const auto end = std::to_chars(digits.data(), digits.data() + digits.size(), seconds,

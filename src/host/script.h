@@ -43,6 +43,9 @@ std::string readScriptFile(const std::string& path);
 // The token that types a key: its name, the character itself, or \xNN for its byte.
 std::string keyToken(const KeyEvent& key);
 
+// The line of a recorded script that types a key, timed by `timing` (a wait: or an after:).
+std::string keyLine(const ScriptToken& timing, const KeyEvent& key);
+
 // Seconds as a script writes them: the shortest decimal that reads back as the same number.
 std::string secondsText(double seconds);
 

@@ -148,13 +148,7 @@ std::string ScriptRecorder::ending(double afterLastKey_s, const char* why) {
 }
 
 void ScriptRecorder::key(const ScriptToken& timing, const KeyEvent& key) {
-    std::string line;
-    if (timing.kind == ScriptToken::Kind::after) {
-        line = "after:" + secondsText(timing.seconds) + " ";
-    } else if (timing.seconds > 0) {
-        line = "wait:" + secondsText(timing.seconds) + " ";
-    }
-    write(line + keyToken(key) + "\n", ending(0, "so far"));
+    write(keyLine(timing, key), ending(0, "so far"));
 }
 
 // One write, so that a kill leaves either the old last line or all of the new text. What it

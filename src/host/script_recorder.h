@@ -8,6 +8,7 @@
 #include "host/output_file.h"
 #include "host/part_files.h"
 #include "host/script.h"
+#include "host/session_record.h"
 
 namespace kolumbra {
 
@@ -15,7 +16,7 @@ namespace kolumbra {
 // that times it, each as it comes, and as the last line how long the session has lasted since the
 // last key, rewritten in place as the session goes on. However the session ends, even by a kill,
 // the file replays it to its end, or to the wait the program was in when it was killed.
-class ScriptRecorder {
+class ScriptRecorder final : public SessionRecord {
   public:
     // Makes the recording under a name of its own beside `path` (taken as given: nothing in it
     // is expanded or interpreted), holding an exclusive lock on it for the whole session. A file
@@ -25,7 +26,7 @@ class ScriptRecorder {
     // is. Throws std::runtime_error with a one-line message naming the path, the cause and the
     // mend.
     ScriptRecorder(const std::string& path, bool replace, double startOfDay_s);
-    ~ScriptRecorder();
+    ~ScriptRecorder() override;
     ScriptRecorder(const ScriptRecorder&) = delete;
     ScriptRecorder& operator=(const ScriptRecorder&) = delete;
 
@@ -34,12 +35,11 @@ class ScriptRecorder {
     // leaves nothing behind.
     void begin();
 
-    // A key given to the program, typed in a script by `timing` (a wait: or an after:).
-    void key(const ScriptToken& timing, const KeyEvent& key);
-    // The session has lasted this long after the last key (or the start).
-    void reached(double afterLastKey_s) { writeTail(ending(afterLastKey_s, "so far")); }
-    // The window was closed this long after the last key.
-    void ended(double afterLastKey_s) { writeTail(ending(afterLastKey_s, "the window closed")); }
+    void key(const ScriptToken& timing, const KeyEvent& key) override;
+    void reached(double afterLastKey_s) override { writeTail(ending(afterLastKey_s, "so far")); }
+    void ended(double afterLastKey_s) override {
+        writeTail(ending(afterLastKey_s, "the window closed"));
+    }
     // The program left by the menu's quit: a replay ends there by itself.
     void programEnded() { writeTail("# the program ended by its own quit"); }
 

@@ -90,10 +90,14 @@ void Machine::renderPicture(Frame& frame) const {
     ega_.render(frame, true, Frame::whole, shown_);
 }
 
+bool Machine::blinkOnAt(double time_s) {
+    return std::fmod(time_s, 2 * blinkPhase_s) < blinkPhase_s;
+}
+
 void Machine::presentIfDue() {
     const double now = host_.now();
     if (ega_.hasBlinkingText()) {
-        const bool blinkOn = std::fmod(now, 2 * blinkPhase_s) < blinkPhase_s;
+        const bool blinkOn = blinkOnAt(now);
         pictureChanged_ = pictureChanged_ || blinkOn != blinkOnShown_;
         blinkOnShown_ = blinkOn;
     }

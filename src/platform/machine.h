@@ -40,11 +40,14 @@ class Machine {
 
     Ega& ega() { return ega_; }
     const Ega& ega() const { return ega_; }
+    // Whether blinking text is in its on phase at this time on the host's clock.
+    static bool blinkOnAt(double time_s);
     Host& host() { return host_; }
 
     // How the host shows the EGA's colours: the EGA's own unless told otherwise, from the next
     // frame on; and the whole picture shown so.
     void showColours(const ShownColours& shown);
+    const ShownColours& shownColours() const { return shown_; }
     void renderPicture(Frame& frame) const;
 
     // A boundary between two steps of the running procedure: a pending once-a-second event is

@@ -345,6 +345,22 @@ TEST_F(ScriptedRun, BadCommandLinesAndScriptsGetOneLineAndStatusTwo) {
         {good + " --palette EGA", "--palette needs ega or colour-blind, not 'EGA'", ""},
         {"--window 7681x4320", "to 7680x4320", ""},
         {"--headless --max-seconds 86401 " + good, "up to 86400", ""},
+        // Videos: a kind the name does not say, a place it cannot go, sizes and companions.
+        {good + " --video " + file("clip.avi").string(), "ending in .mp4, .webm, .mkv or .webp",
+         ""},
+        {good + " --video " + file("no/such/clip.mp4").string(), "no/such", ""},
+        {good + " --video " + file("read-only.txt").string(), "read-only", ""},
+        {good + " --video " + file("script.txt").string(), "name the same file", ""},
+        {"--video " + file("clip.mp4").string(), "--video is for scripted runs; add --headless",
+         ""},
+        {"--headless --video " + file("clip.mp4").string(), "--headless needs --script", ""},
+        {good + " --video-size 1280x960", "--video-size goes with --video", ""},
+        {good + " --video-from 3", "--video-from goes with --video", ""},
+        {good + " --video " + file("clip.mp4").string() + " --video-from -1", "--video-from", ""},
+        {good + " --video " + file("clip.mp4").string() + " --video-size 641x480", "even sides",
+         ""},
+        {good + " --video " + file("clip.mp4").string() + " --video-size 100x100", "even sides",
+         ""},
         // Scripts that never end or never answer, and one too long.
         {"--headless --script " + file("fifo.script").string(), "not a regular file", ""},
         {"--headless --script /dev/zero", "not a regular file", ""},
@@ -361,6 +377,21 @@ TEST_F(ScriptedRun, BadCommandLinesAndScriptsGetOneLineAndStatusTwo) {
             << "a message of a few words, not the input: " << result.errors;
     }
     EXPECT_FALSE(fs::exists(file("no"))) << "nothing was written";
+    EXPECT_FALSE(fs::exists(file("clip.avi")));
+    EXPECT_FALSE(fs::exists(file("clip.mp4")));
+}
+
+// Where there is no ffmpeg program, a video is refused before the run, with how to get one.
+TEST_F(ScriptedRun, AVideoWithoutFfmpegSaysHowToGetIt) {
+    fs::create_directories(file("bare"));
+    const std::string command = "env PATH=" + file("bare").string() + " " + KOLUMBRA_BINARY +
+                                " --headless --script " + script("Left").string() + " --video " +
+                                file("clip.mp4").string() + " 2>" + file("errors.txt").string();
+    EXPECT_EQ(WEXITSTATUS(std::system(command.c_str())), 2);
+    const std::string errors = read(file("errors.txt"));
+    EXPECT_NE(errors.find("apt install ffmpeg"), std::string::npos) << errors;
+    EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 1) << errors;
+    EXPECT_FALSE(fs::exists(file("clip.mp4")));
 }
 
 // After --, a value may begin with a dash.

@@ -55,6 +55,7 @@ TEST(TranslateKeyDown, GivesTheGameItsKeysAndKeepsTheWindowsOwn) {
         {"Alt Gr+keypad Enter", keysym(SDLK_KP_ENTER, {}, KMOD_RALT), none, false,
          WindowCommand::toggleFullScreen},
         {"F12", keysym(SDLK_F12), none, false, WindowCommand::saveScreenshot},
+        {"Alt+F12", keysym(SDLK_F12, {}, KMOD_LALT), none, false, WindowCommand::toggleCapture},
         {"Ctrl+Q", keysym(SDLK_q, {}, KMOD_LCTRL), none, false, WindowCommand::quit},
         {"right Ctrl+Q", keysym(SDLK_q, {}, KMOD_RCTRL), none, false, WindowCommand::quit},
         {"Q alone comes as text", keysym(SDLK_q), none, false, WindowCommand::none},

@@ -21,6 +21,7 @@ import subprocess
 import sys
 import tempfile
 import time
+import zlib
 from pathlib import Path
 
 # Nothing is written into the source tree.
@@ -29,6 +30,7 @@ sys.path.insert(0, str(Path(__file__).resolve().parent))
 sys.path.insert(0, str(Path(__file__).resolve().parents[2] / "tools"))
 
 import devtools  # noqa: E402
+import png_pixels  # noqa: E402
 import web_server  # noqa: E402
 from game_script import GAME, PAD_GAME, PHONE_GAME, START_TIME, headless_run, parse_script  # noqa: E402,E501
 
@@ -310,6 +312,96 @@ def check_malformed_time(page):
     message = page.evaluate(MESSAGE)
     if "?time" not in message or "HH:MM:SS" not in message or "25:61:00" not in message:
         raise Failed(f"with ?time=25:61:00 the page says {message!r}")
+
+
+def check_links(page, kolumbra, work):
+    """A link that kolumbra --link makes of a golden script replays in the page to the scripted
+    run's last picture; links that hold no script are refused in a line, and a new game plays."""
+    script = SOURCE / "tests" / "golden" / "player_wins.script"
+    end = work / "link-end.png"
+    link = subprocess.run([str(kolumbra), "--headless", "--script", str(script), "--link",
+                           "--screenshot", str(end)], check=True, capture_output=True,
+                          text=True, timeout=60).stdout.strip()
+    if not link.startswith("index.html#play="):
+        raise Failed(f"kolumbra --link printed {link!r}")
+    page.session.events.clear()
+    page.session.call("Page.navigate", {"url": page.address + link})
+    page.session.wait_for_event("Page.loadEventFired", 10)
+    page.wait_for_picture(png_pixels.read_rgb(end.read_bytes())[2], 60, "link-end")
+
+    deflater = zlib.compressobj(wbits=-15)
+    not_a_script = base64.urlsafe_b64encode(deflater.compress(b"Left Lefty") + deflater.flush())
+    for case, (fragment, said) in enumerate((
+            ("#play=%%%cut", "holds no game that can be played back"),
+            ("#play=" + not_a_script.decode().rstrip("="), "cannot be played back"))):
+        # A query of its own, so that no link is a move within the page before it.
+        page.session.events.clear()
+        page.session.call("Page.navigate", {"url": f"{page.address}index.html?time={START_TIME}"
+                                            f"&case={case}{fragment}"})
+        page.session.wait_for_event("Page.loadEventFired", 10)
+        page.wait_until(f"{MESSAGE}.length > 0", 10, f"a word about the link {fragment}")
+        message = page.evaluate(MESSAGE)
+        if said not in message or "\n" in message:
+            raise Failed(f"for the link {fragment} the page says {message!r}")
+
+
+def check_clip(page, tokens, shots, work):
+    """Record a clip while the game's first moves are played: the page offers a WebM download
+    that FFmpeg decodes, with a picture of the canvas's size and the game's sound."""
+    page.load(f"time={START_TIME}")
+    page.wait_for_picture(shots["logo"], 10, "logo")
+    record = "document.getElementById('clip-record')"
+    saved = "document.getElementById('clip-saved')"
+    if page.evaluate(f"{record}.hidden"):
+        raise Failed("the page offers no clip to record")
+    # A click of the mouse, which lets the page start its sound.
+    def click(element):
+        area = json.loads(page.evaluate(f"JSON.stringify({element}.getBoundingClientRect())"))
+        at = {"x": area["left"] + area["width"] / 2, "y": area["top"] + area["height"] / 2}
+        for kind in ("mousePressed", "mouseReleased"):
+            page.session.call("Input.dispatchMouseEvent",
+                              {"type": kind, "button": "left", "clickCount": 1, **at})
+
+    click(record)
+    follow_script(page, tokens[:tokens.index(("shot", "first-move")) + 1], shots,
+                  lambda kind, value: page.press(value))
+    click(record)
+    page.wait_until(f"!{saved}.hidden && {saved}.href.startsWith('blob:')", 10, "the clip's link")
+    clip = base64.b64decode(page.session.evaluate(
+        f"""fetch({saved}.href).then(answer => answer.arrayBuffer()).then(buffer => {{
+              let text = '';
+              new Uint8Array(buffer).forEach(byte => text += String.fromCharCode(byte));
+              return btoa(text);
+            }})""", await_promise=True))
+    path = work / "clip.webm"
+    path.write_bytes(clip)
+    decoded = subprocess.run(["ffmpeg", "-v", "error", "-i", str(path), "-f", "null", "-"],
+                             capture_output=True, text=True, timeout=60)
+    streams = subprocess.run(["ffprobe", "-v", "error", "-show_entries",
+                              "stream=codec_type,width,height", "-of", "csv=p=0", str(path)],
+                             capture_output=True, text=True, timeout=60).stdout.split()
+    if decoded.returncode != 0 or f"video,{WIDTH},{HEIGHT}" not in streams or \
+            not any(stream.startswith("audio") for stream in streams):
+        raise Failed(f"the clip of {len(clip)} bytes decodes as {streams} "
+                     f"({decoded.stderr.strip()[:200]})")
+
+
+def check_share(page, tokens, shots):
+    """The page's Share control makes a link of the session so far, which replays it in the page
+    to the picture it had come to."""
+    page.load(f"time={START_TIME}")
+    follow_script(page, tokens[:tokens.index(("shot", "second-move")) + 1], shots,
+                  lambda kind, value: page.press(value))
+    field = "document.getElementById('share-link')"
+    page.evaluate("document.getElementById('share').click()")
+    page.wait_until(f"!{field}.hidden", 10, "the link of the session")
+    link = page.evaluate(f"{field}.value")
+    if "#play=" not in link:
+        raise Failed(f"Share made {link!r}")
+    page.session.events.clear()
+    page.session.call("Page.navigate", {"url": link})
+    page.session.wait_for_event("Page.loadEventFired", 10)
+    page.wait_for_picture(shots["second-move"], 60, "shared-second-move")
 
 
 def follow_script(page, tokens, shots, act):
@@ -756,6 +848,12 @@ def main():
                       for name, size in PHONES.items()),
                     ("a gamepad alone plays a game", lambda: play_by_pad(page, pad_tokens,
                                                                          pad_shots)),
+                    ("a link made of a recording replays it; a broken link is refused in a line",
+                     lambda: check_links(page, options.kolumbra, work)),
+                    ("a clip recorded in the page downloads as a WebM that decodes",
+                     lambda: check_clip(page, tokens, shots, work)),
+                    ("the page's Share makes a link that replays the session so far",
+                     lambda: check_share(page, tokens, shots)),
                     ("after one visit the page plays with the network gone",
                      lambda: check_offline(browser, options.site, shots)),
                     ("another site served later at the page's address shows itself",

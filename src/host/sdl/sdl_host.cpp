@@ -452,6 +452,8 @@ void SdlHost::handle(const SDL_Event& event) {
                     toggleFullScreen();
                 } else if (press.command == WindowCommand::saveScreenshot) {
                     saveScreenshot();
+                } else if (press.command == WindowCommand::toggleCapture && captureKey_) {
+                    captureKey_();
                 }
             }
             break;

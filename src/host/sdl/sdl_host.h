@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -49,6 +50,8 @@ class SdlHost final : public Host {
     WindowShape shape() const { return shape_; }
     // The title is the game's name, followed by the note when there is one.
     void setTitleNote(const std::string& note);
+    // What Alt+F12 does: starts or stops a capture of the session as a video.
+    void onCaptureKey(std::function<void()> toggle) { captureKey_ = std::move(toggle); }
 
     double now() override;
     // Throws WindowClosed when the window has been closed.
@@ -131,6 +134,7 @@ class SdlHost final : public Host {
     bool closed_ = false;
     bool rawScreenshots_ = false;
     WindowShape shape_;
+    std::function<void()> captureKey_;
 };
 
 }  // namespace kolumbra

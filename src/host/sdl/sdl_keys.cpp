@@ -51,7 +51,8 @@ KeyDown translateKeyDown(const SDL_Keysym& keysym) {
         return {std::nullopt, false, WindowCommand::toggleFullScreen};
     }
     if (keysym.sym == SDLK_F12) {
-        return {std::nullopt, false, WindowCommand::saveScreenshot};
+        return {std::nullopt, false,
+                alt ? WindowCommand::toggleCapture : WindowCommand::saveScreenshot};
     }
     // Ctrl with a letter types no text, so the Q reaches the game neither way.
     if ((keysym.mod & KMOD_CTRL) != 0 && keysym.sym == SDLK_q) {

@@ -11,7 +11,13 @@
 namespace kolumbra {
 
 // What the window does itself with a key instead of passing it to the game.
-enum class WindowCommand : std::uint8_t { none, toggleFullScreen, saveScreenshot, quit };
+enum class WindowCommand : std::uint8_t {
+    none,
+    toggleFullScreen,
+    saveScreenshot,
+    toggleCapture,
+    quit
+};
 
 struct KeyDown {
     std::optional<KeyEvent> key;  // for the game

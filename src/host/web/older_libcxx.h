@@ -4,7 +4,12 @@
 // that the game uses. The browser build includes this header in every file to add them.
 
 #include <algorithm>
+#include <cerrno>
+#include <charconv>
+#include <cstdio>
+#include <cstdlib>
 #include <iterator>
+#include <string>
 #include <type_traits>
 
 #if defined(_LIBCPP_VERSION) && _LIBCPP_VERSION < 14000
@@ -39,4 +44,47 @@ inline constexpr auto transform = [](auto&& range, auto out, auto operation) {
 };
 
 }  // namespace std::ranges
+#endif
+
+#if defined(_LIBCPP_VERSION) && _LIBCPP_VERSION < 17000
+namespace std {
+
+// Decimal numbers as the C++20 library reads them: no leading space or plus sign, no hex.
+inline from_chars_result from_chars(const char* first, const char* last, double& value) {
+    const string text(first, last);
+    const char* const start = text.c_str();
+    const bool plain = !text.empty() && text[0] != ' ' && text[0] != '+' &&
+                       text.find_first_of("xX") == string::npos &&
+                       text.find_first_of(" \t\n\v\f\r") != 0;
+    char* end = nullptr;
+    errno = 0;
+    const double read = plain ? strtod(start, &end) : 0;
+    if (!plain || end == start) {
+        return {first, errc::invalid_argument};
+    }
+    const char* const stop = first + (end - start);
+    if (errno == ERANGE) {
+        return {stop, errc::result_out_of_range};
+    }
+    value = read;
+    return {stop, errc{}};
+}
+
+// The shortest fixed-point decimal that reads back as the same number.
+inline to_chars_result to_chars(char* first, char* last, double value, chars_format) {
+    char digits[400];
+    for (int decimals = 0; decimals <= 340; ++decimals) {
+        snprintf(digits, sizeof digits, "%.*f", decimals, value);
+        if (strtod(digits, nullptr) == value) {
+            break;
+        }
+    }
+    const string text(digits);
+    if (static_cast<long>(text.size()) > last - first) {
+        return {last, errc::value_too_large};
+    }
+    return {copy(text.begin(), text.end(), first), errc{}};
+}
+
+}  // namespace std
 #endif

@@ -27,6 +27,11 @@ void kolumbra_page_listen_for_palette(void* host);
 // been pressed, which also ends a sleep that a key may end.
 void kolumbra_page_offer_play_again();
 bool kolumbra_page_play_again_chosen();
+// The script of the page's link (index.html#play=...), allocated with malloc; null without.
+char* kolumbra_page_linked_script();
+// Adds a line to the script of the session played in the page, which its Share control makes a
+// link of.
+void kolumbra_page_session_line(const char* line);
 
 // Hands the page's pointer events on the picture and its gamepads to the host, through
 // kolumbra_web_pointer and kolumbra_web_pad; null stops.

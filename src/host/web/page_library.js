@@ -198,6 +198,18 @@ mergeInto(LibraryManager.library, {
         Module['showMessage'](UTF8ToString(text));
     },
 
+    kolumbra_page_linked_script: function () {
+        var script = Module['playScript'];
+        return script ? allocateUTF8(script) : 0;
+    },
+
+    kolumbra_page_session_line: function (line) {
+        // A session begins with its time: line, which starts the script anew.
+        var text = UTF8ToString(line);
+        Module['sessionScript'] = text.startsWith('time:') ? text
+                                                           : (Module['sessionScript'] || '') + text;
+    },
+
     kolumbra_page_query: function (name) {
         var value = new URLSearchParams(location.search).get(UTF8ToString(name));
         return value === null ? 0 : allocateUTF8(value);
@@ -215,6 +227,7 @@ mergeInto(LibraryManager.library, {
         offset_s: null,  // audio context time less host time
         hostFromPerformance_s: 0,
         restTimer: null,
+        tap: null,       // while the page records a clip: where the sounds go besides
 
         schedule: function (sound) {
             var speaker = kolumbraSpeaker;
@@ -241,6 +254,7 @@ mergeInto(LibraryManager.library, {
             var node = audio.createBufferSource();
             node.buffer = buffer;
             node.connect(audio.destination);
+            if (speaker.tap) node.connect(speaker.tap);
             if (late_s > 0) {
                 node.start(0, late_s);
             } else {
@@ -260,11 +274,26 @@ mergeInto(LibraryManager.library, {
 
         rest: function () {
             kolumbraSpeaker.restTimer = null;
+            // A recording's sound goes on through the silence, in time with its picture.
+            if (kolumbraSpeaker.tap) return;
             kolumbraSpeaker.suspended = true;
             kolumbraSpeaker.audio.suspend();
         },
     },
 
+    // Module.speakerStream(true), in a click, starts the sound if it has not started and gives a
+    // MediaStream of all the speaker plays from then on (null without sound), until
+    // Module.speakerStream(false).
+    kolumbra_page_start_audio__postset: "Module['speakerStream'] = function (on) {" +
+        "  var speaker = kolumbraSpeaker;" +
+        "  if (!on) { speaker.tap = null; speaker.restTimer = setTimeout(speaker.rest, 2000);" +
+        "             return null; }" +
+        "  _kolumbra_page_start_audio();" +
+        "  if (!speaker.audio) return null;" +
+        "  if (speaker.suspended) { speaker.suspended = false; speaker.audio.resume(); }" +
+        "  speaker.tap = speaker.tap || speaker.audio.createMediaStreamDestination();" +
+        "  return speaker.tap.stream;" +
+        "};",
     kolumbra_page_start_audio__deps: ['$kolumbraSpeaker'],
     kolumbra_page_start_audio: function () {
         var speaker = kolumbraSpeaker;

@@ -1,0 +1,10 @@
+// The page has no folder to write pictures to: a script's shot: saves nothing there.
+#include "host/png_writer.h"
+
+namespace kolumbra {
+
+void writePng(const std::string&, const Frame&) {}
+
+void writePng(const std::string&, const Picture&) {}
+
+}  // namespace kolumbra

@@ -2,7 +2,7 @@
 // pointer, the stick's direction, a held direction's repeats.
 #include <gtest/gtest.h>
 
-#include "host/pad_directions.h"
+#include "host/pad_inputs.h"
 #include "host/sdl/window_canvas.h"
 
 namespace kolumbra {
@@ -53,7 +53,7 @@ TEST(WindowInput, TheStickPointsPastItsDeadZoneAndLetsGoNearTheMiddle) {
         {-20000, 0, right, left},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(stickDirection(c.x, c.y, c.held), c.direction)
+        EXPECT_EQ(stickDirection(c.x / 32767.0, c.y / 32767.0, c.held), c.direction)
             << c.x << "," << c.y << " held " << (c.held ? static_cast<int>(*c.held) : -1);
     }
 }

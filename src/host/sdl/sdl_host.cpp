@@ -6,8 +6,6 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
-#include <ctime>
-#include <filesystem>
 #include <iostream>
 #include <optional>
 #include <stdexcept>
@@ -16,15 +14,13 @@
 #include <thread>
 #include <vector>
 
-#include "host/output_file.h"
-#include "host/png_writer.h"
 #include "host/printable.h"
 #include "host/sdl/compose_table.h"
+#include "host/sdl/screenshot.h"
 #include "host/sdl/sdl_audio.h"
 #include "host/sdl/sdl_keys.h"
 #include "host/sdl/sharp_scaler.h"
 #include "host/sdl/stderr_silenced.h"
-#include "host/sdl/window_picture.h"
 #include "host/startup_signals.h"
 #include "platform/failure.h"
 
@@ -143,10 +139,6 @@ void SdlHost::WindowDestroyer::operator()(SDL_Window* window) const {
     SDL_DestroyWindow(window);
 }
 
-void SdlHost::ControllerCloser::operator()(SDL_GameController* controller) const {
-    SDL_GameControllerClose(controller);
-}
-
 SdlHost::SdlHost(const WindowSettings& settings)
     : audioTried_(settings.mute), rawScreenshots_(settings.rawScreenshots) {
     const SDL_Point size = settings.width_px > 0 ? SDL_Point{settings.width_px, settings.height_px}
@@ -207,38 +199,6 @@ void SdlHost::openAudioOnce() {
     }
 }
 
-// Opening the controllers' subsystem takes some milliseconds: the first frame comes before.
-void SdlHost::startControllersOnce() {
-    if (controllersStarted_) {
-        return;
-    }
-    controllersStarted_ = true;
-    // Without it the game plays on with the mouse and the keyboard.
-    if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) {
-        std::cerr << "kolumbra: no game controllers (SDL: " << oneLine(SDL_GetError())
-                  << "); playing without them\n";
-        return;
-    }
-    devicesChangedEvent_ = SDL_RegisterEvents(1);
-    if (devicesChangedEvent_ != static_cast<Uint32>(-1)) {
-        deviceWatch_.emplace("/dev/input", [type = devicesChangedEvent_] {
-            SDL_Event changed{};
-            changed.type = type;
-            SDL_PushEvent(&changed);
-        });
-    }
-    pollControllersWhenOpen();
-}
-
-// SDL reads the open controllers at each look at the events, which makes it wake up often to
-// look; with none open, nothing needs it. SDL would also wake the waiting game every three
-// seconds to look for a controller plugged in; the watch of the input devices wakes it only when
-// one may have come.
-void SdlHost::pollControllersWhenOpen() {
-    const bool watched = deviceWatch_ && deviceWatch_->watching();
-    SDL_SetHint(SDL_HINT_AUTO_UPDATE_JOYSTICKS, watched && controllers_.empty() ? "0" : "1");
-}
-
 // The process ends with the host: it does not wait for a silent audio device to close.
 SdlHost::~SdlHost() {
     if (x11Guard_) {
@@ -288,6 +248,7 @@ std::chrono::steady_clock::time_point SdlHost::at(double time_s) const {
 }
 
 void SdlHost::waitUntil(double time_s, Wake wake) {
+    startDevicesOnce();
     // A year is as good as for ever, and keeps the clock arithmetic in range.
     constexpr double longest_s = 365.0 * 24 * 3600;
     const auto deadline = at(std::min(time_s, now() + longest_s));
@@ -303,7 +264,7 @@ void SdlHost::waitUntil(double time_s, Wake wake) {
         } else {
             settleEvents();
         }
-        if (const auto repeat = heldDirection_.repeatDue(now())) {
+        if (const auto repeat = controllers_.repeatDue(now())) {
             inputs_.push(*repeat);
         }
         if (wake == Wake::onInput && (!keys_.empty() || !inputs_.empty())) {
@@ -316,7 +277,7 @@ void SdlHost::waitUntil(double time_s, Wake wake) {
         // The audio device pauses once it has played the last tone, also while the program
         // sleeps on.
         auto until = deadline;
-        if (const auto repeat_s = heldDirection_.nextRepeat_s()) {
+        if (const auto repeat_s = controllers_.nextRepeat_s()) {
             until = std::min(until, at(*repeat_s));
         }
         if (audio_) {
@@ -363,8 +324,16 @@ std::optional<KeyEvent> SdlHost::nextKey() {
 
 void SdlHost::present(const Frame& frame) {
     canvas_->show(frame);
-    openAudioOnce();
-    startControllersOnce();
+    shownAFrame_ = true;
+}
+
+// Opening the audio device and the controllers takes some milliseconds each: the window shows
+// its first frame before, and the first wait after it opens them.
+void SdlHost::startDevicesOnce() {
+    if (shownAFrame_) {
+        openAudioOnce();
+        controllers_.startOnce();
+    }
 }
 
 void SdlHost::sound(const ToneSegment& segment) {
@@ -451,7 +420,7 @@ void SdlHost::handle(const SDL_Event& event) {
                 if (press.command == WindowCommand::toggleFullScreen) {
                     toggleFullScreen();
                 } else if (press.command == WindowCommand::saveScreenshot) {
-                    saveScreenshot();
+                    saveScreenshot(canvas_->frame(), rawScreenshots_);
                 } else if (press.command == WindowCommand::toggleCapture && captureKey_) {
                     captureKey_();
                 }
@@ -479,7 +448,7 @@ void SdlHost::handle(const SDL_Event& event) {
             }
             break;
         default:
-            handleController(event);
+            controllers_.handle(event, now(), inputs_);
             break;
     }
 }
@@ -488,118 +457,6 @@ void SdlHost::pointer(PointerInput::Kind kind, int windowX, int windowY) {
     // The black bars beside the picture are no part of it.
     if (const auto point = canvas_->pictureAt(windowX, windowY)) {
         inputs_.push(PointerInput{kind, point->x, point->y});
-    }
-}
-
-void SdlHost::padPress(PadButton button) {
-    inputs_.push(button);
-    if (button == PadButton::up || button == PadButton::down || button == PadButton::left ||
-        button == PadButton::right) {
-        heldDirection_.press(button, now());
-    }
-}
-
-void SdlHost::handleController(const SDL_Event& event) {
-    const auto controllerOf = [this](SDL_JoystickID instance) {
-        return std::find_if(controllers_.begin(), controllers_.end(),
-                            [instance](const Controller& c) { return c.instance == instance; });
-    };
-    switch (event.type) {
-        case SDL_CONTROLLERDEVICEADDED:
-            if (SDL_GameController* device = SDL_GameControllerOpen(event.cdevice.which)) {
-                const SDL_JoystickID instance =
-                    SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(device));
-                if (controllerOf(instance) == controllers_.end()) {
-                    Controller& added = controllers_.emplace_back();
-                    added.instance = instance;
-                    added.device.reset(device);
-                    pollControllersWhenOpen();
-                } else {
-                    SDL_GameControllerClose(device);
-                }
-            }
-            break;
-        case SDL_CONTROLLERDEVICEREMOVED:
-            if (const auto gone = controllerOf(event.cdevice.which); gone != controllers_.end()) {
-                if (gone->stickHeld) {
-                    heldDirection_.release(*gone->stickHeld);
-                }
-                controllers_.erase(gone);
-                pollControllersWhenOpen();
-            }
-            break;
-        case SDL_CONTROLLERBUTTONDOWN:
-        case SDL_CONTROLLERBUTTONUP: {
-            std::optional<PadButton> button;
-            switch (event.cbutton.button) {
-                case SDL_CONTROLLER_BUTTON_A:
-                    button = PadButton::a;
-                    break;
-                case SDL_CONTROLLER_BUTTON_B:
-                    button = PadButton::b;
-                    break;
-                case SDL_CONTROLLER_BUTTON_X:
-                    button = PadButton::x;
-                    break;
-                case SDL_CONTROLLER_BUTTON_Y:
-                    button = PadButton::y;
-                    break;
-                case SDL_CONTROLLER_BUTTON_START:
-                    button = PadButton::start;
-                    break;
-                case SDL_CONTROLLER_BUTTON_DPAD_UP:
-                    button = PadButton::up;
-                    break;
-                case SDL_CONTROLLER_BUTTON_DPAD_DOWN:
-                    button = PadButton::down;
-                    break;
-                case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
-                    button = PadButton::left;
-                    break;
-                case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
-                    button = PadButton::right;
-                    break;
-                default:
-                    break;
-            }
-            if (button && event.type == SDL_CONTROLLERBUTTONDOWN) {
-                padPress(*button);
-            } else if (button) {
-                heldDirection_.release(*button);
-            }
-            break;
-        }
-        case SDL_CONTROLLERAXISMOTION: {
-            const auto controller = controllerOf(event.caxis.which);
-            if (controller == controllers_.end()) {
-                break;
-            }
-            if (event.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX) {
-                controller->stickX = event.caxis.value;
-            } else if (event.caxis.axis == SDL_CONTROLLER_AXIS_LEFTY) {
-                controller->stickY = event.caxis.value;
-            } else {
-                break;
-            }
-            const auto direction =
-                stickDirection(controller->stickX, controller->stickY, controller->stickHeld);
-            if (direction != controller->stickHeld) {
-                if (controller->stickHeld) {
-                    heldDirection_.release(*controller->stickHeld);
-                }
-                controller->stickHeld = direction;
-                if (direction) {
-                    padPress(*direction);
-                }
-            }
-            break;
-        }
-        default:
-            // A device came or went: SDL looks at the devices and sends what it finds.
-            if (event.type == devicesChangedEvent_) {
-                SDL_GameControllerUpdate();
-            }
-            break;
     }
 }
 
@@ -632,53 +489,5 @@ void SdlHost::setTitleNote(const std::string& note) {
 }
 
 // A screenshot that cannot be saved costs a line, never the game.
-void SdlHost::saveScreenshot() const {
-    const auto notSaved = [](const std::string& why) {
-        std::cerr << "kolumbra: no screenshot saved: " << why << '\n';
-    };
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    char stamp[32];
-    std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
-    std::error_code error;
-    const std::filesystem::path folder = std::filesystem::current_path(error);
-    if (error) {
-        notSaved("the folder the game runs in is gone (" + error.message() +
-                 "); start it in a folder you can write to");
-        return;
-    }
-    // Two shots within a second get a number rather than overwrite each other.
-    constexpr int mostCopies = 1000;
-    for (int copy = 1; copy <= mostCopies; ++copy) {
-        const std::string path =
-            (folder / ("kolumbra-" + std::string(stamp) +
-                       (copy > 1 ? "-" + std::to_string(copy) : std::string()) + ".png"))
-                .string();
-        if (std::filesystem::exists(std::filesystem::symlink_status(path, error))) {
-            continue;
-        }
-        if (const std::optional<std::string> why = whyUnwritable(path, OverExisting::refuse)) {
-            notSaved(printablePath(path) + ": " + *why);
-            return;
-        }
-        try {
-            const bool saved =
-                rawScreenshots_
-                    ? writePng(path, canvas_->frame(), OverExisting::refuse)
-                    : writePng(path, windowPicture(canvas_->frame()), OverExisting::refuse);
-            if (saved) {
-                std::cerr << "kolumbra: screenshot saved to " << printablePath(path) << '\n';
-                return;
-            }
-        } catch (const std::exception& failure) {
-            constexpr std::string_view prefix = "kolumbra: ";
-            const std::string_view what = failure.what();
-            notSaved(std::string(what.starts_with(prefix) ? what.substr(prefix.size()) : what));
-            return;
-        }
-    }
-    notSaved("a thousand screenshots of this second are there already");
-}
 
 }  // namespace kolumbra

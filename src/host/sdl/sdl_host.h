@@ -10,16 +10,14 @@
 #include <vector>
 
 #include "host/input_event.h"
-#include "host/pad_directions.h"
 #include "host/png_writer.h"
-#include "host/sdl/device_watch.h"
+#include "host/sdl/game_controllers.h"
 #include "host/sdl/window_canvas.h"
 #include "host/sdl/window_settings.h"
 #include "host/sdl/x11_guard.h"
 #include "platform/host.h"
 
 struct SDL_Window;
-struct _SDL_GameController;
 union SDL_Event;
 
 namespace kolumbra {
@@ -83,25 +81,11 @@ class SdlHost final : public Host {
     struct WindowDestroyer {
         void operator()(SDL_Window* window) const;
     };
-    struct ControllerCloser {
-        void operator()(_SDL_GameController* controller) const;
-    };
-    struct Controller {
-        int instance = -1;  // the joystick's instance id, which its events carry
-        std::unique_ptr<_SDL_GameController, ControllerCloser> device;
-        int stickX = 0;
-        int stickY = 0;
-        std::optional<PadButton> stickHeld;
-    };
 
     std::chrono::steady_clock::time_point at(double time_s) const;  // on the host clock
     void openAudioOnce();
-    // Game controllers are looked for once the window shows its first frame, and as they come.
-    void startControllersOnce();
-    void handleController(const SDL_Event& event);
-    void pollControllersWhenOpen();
+    void startDevicesOnce();
     void pointer(PointerInput::Kind kind, int windowX, int windowY);
-    void padPress(PadButton button);
     void pumpEvents();
     // After the events handled: the keypad key no text followed, a redraw that is due.
     void settleEvents();
@@ -109,7 +93,6 @@ class SdlHost final : public Host {
     void flushKeypadKey();
     void toggleFullScreen();
     void rememberWindowedSize();
-    void saveScreenshot() const;
 
     std::chrono::steady_clock::time_point epoch_ = std::chrono::steady_clock::now();
     Library library_;
@@ -120,18 +103,15 @@ class SdlHost final : public Host {
     bool audioTried_ = false;             // also when muted: no device is opened
     std::deque<KeyEvent> keys_;
     InputQueue inputs_;
-    bool controllersStarted_ = false;
-    std::vector<Controller> controllers_;
-    // What the watch of the input devices sends; no event has type 0.
-    std::uint32_t devicesChangedEvent_ = 0;
-    std::optional<DeviceWatch> deviceWatch_;
-    HeldDirection heldDirection_;
+    // After library_: its controllers and its watch of the input devices end before SDL quits.
+    GameControllers controllers_;
     std::optional<KeyEvent> keypadKey_;  // a cursor key, unless its digit comes as text
     std::chrono::steady_clock::time_point lastPump_;
     std::optional<WindowCanvas> canvas_;
     unsigned long x11Window_ = 0;   // the window's X11 id, when on X11
     bool windowDestroyed_ = false;  // by another X client
     bool closed_ = false;
+    bool shownAFrame_ = false;
     bool rawScreenshots_ = false;
     WindowShape shape_;
     std::function<void()> captureKey_;

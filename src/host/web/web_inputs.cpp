@@ -76,48 +76,25 @@ constexpr std::array<std::pair<unsigned, PadButton>, 9> padButtons{{
     {15, PadButton::right},
 }};
 
-// The stick's travel as the window's controllers give it.
-constexpr double stickTravel = 32767;
-
-bool isDirection(PadButton button) {
-    return button == PadButton::up || button == PadButton::down || button == PadButton::left ||
-           button == PadButton::right;
-}
-
 }  // namespace
 
 std::vector<PadButton> PadReader::take(const PadSample& sample) {
     const double now_s = sample.time_ms / 1000;
     std::vector<PadButton> inputs;
-    const auto press = [&](PadButton button) {
-        inputs.push_back(button);
-        if (isDirection(button)) {
-            heldDirection_.press(button, now_s);
-        }
-    };
     for (const auto& [index, button] : padButtons) {
         const bool now = (sample.pressed >> index & 1U) != 0;
         const bool before = (pressed_ >> index & 1U) != 0;
         if (now && !before) {
-            press(button);
+            inputs.push_back(pad_.press(button, now_s));
         } else if (!now && before) {
-            heldDirection_.release(button);
+            pad_.release(button);
         }
     }
     pressed_ = sample.pressed;
-    const auto stick =
-        stickDirection(static_cast<int>(std::lround(sample.stickX * stickTravel)),
-                       static_cast<int>(std::lround(sample.stickY * stickTravel)), stickHeld_);
-    if (stick != stickHeld_) {
-        if (stickHeld_) {
-            heldDirection_.release(*stickHeld_);
-        }
-        stickHeld_ = stick;
-        if (stick) {
-            press(*stick);
-        }
+    if (const auto direction = pad_.moveStick(stick_, sample.stickX, sample.stickY, now_s)) {
+        inputs.push_back(*direction);
     }
-    if (const auto repeat = heldDirection_.repeatDue(now_s)) {
+    if (const auto repeat = pad_.repeatDue(now_s)) {
         inputs.push_back(*repeat);
     }
     return inputs;

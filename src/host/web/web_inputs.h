@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "host/input_event.h"
-#include "host/pad_directions.h"
+#include "host/pad_inputs.h"
 
 namespace kolumbra {
 
@@ -61,8 +61,8 @@ class PadReader {
 
   private:
     std::uint32_t pressed_ = 0;
-    std::optional<PadButton> stickHeld_;
-    HeldDirection heldDirection_;
+    PadInputs pad_;
+    PadInputs::Stick stick_;
 };
 
 }  // namespace kolumbra

@@ -708,6 +708,21 @@ def check_other_site_served_later(browser, site, work):
         server.server_close()
 
 
+def open_copy(browser, site, copy):
+    """The site copied to `copy`, served, and a page open on it: (server, session, page)."""
+    shutil.copytree(site, copy)
+    server = web_server.start(copy)
+    session = browser.open_page()
+    return server, session, PageUnderTest(session,
+                                          f"http://127.0.0.1:{server.server_address[1]}/")
+
+
+def make_another_build(copy):
+    """Changes the copy's page, as a new build would."""
+    index = copy / "index.html"
+    index.write_text(index.read_text() + "<!-- another build -->\n")
+
+
 def check_broken_build_leaves_kept_one(browser, site, work, cmake, shots):
     """A new build whose kolumbra.wasm came truncated is not kept: whether its worker was made
     from the truncated file (it does not compile) or from the whole one (its digest differs), the
@@ -715,15 +730,11 @@ def check_broken_build_leaves_kept_one(browser, site, work, cmake, shots):
     cases = {"made from the truncated file": True, "made from the whole file": False}
     for number, (name, truncated_first) in enumerate(cases.items()):
         copy = work / f"site-broken-{number}"
-        shutil.copytree(site, copy)
+        server, session, page = open_copy(browser, site, copy)
         wasm = copy / "kolumbra.wasm"
-        server = web_server.start(copy)
-        session = browser.open_page()
-        page = PageUnderTest(session, f"http://127.0.0.1:{server.server_address[1]}/")
         try:
             before = visit_until_kept(session, page)
-            index = copy / "index.html"
-            index.write_text(index.read_text() + "<!-- another build -->\n")
+            make_another_build(copy)
             if truncated_first:
                 wasm.write_bytes(wasm.read_bytes()[:len(wasm.read_bytes()) // 2])
             version_site(cmake, copy)
@@ -757,14 +768,10 @@ def check_new_build_replaces_kept_files(browser, site, work, cmake):
     """A build whose files differ brings a worker of its own, which keeps the new files, removes
     what the one before kept, and has the page say that a reload plays the new build."""
     copy = work / "site-copy"
-    shutil.copytree(site, copy)
-    server = web_server.start(copy)
-    session = browser.open_page()
-    page = PageUnderTest(session, f"http://127.0.0.1:{server.server_address[1]}/")
+    server, session, page = open_copy(browser, site, copy)
     try:
         before = visit_until_kept(session, page)
-        index = copy / "index.html"
-        index.write_text(index.read_text() + "<!-- another build -->\n")
+        make_another_build(copy)
         version_site(cmake, copy)
         page.load(f"time={START_TIME}")
         deadline = time.monotonic() + 20

@@ -19,53 +19,75 @@ namespace {
 // A run idling this long takes about a second and a half; longer ones would take hours.
 constexpr double longestRun_s = secondsPerDay;
 
-// The help and the messages write the limits from the constants that the parsing checks.
-constexpr std::string decimal(int value) {
-    std::string digits;
+// The help and the messages write the limits from the constants that the parsing checks. The
+// help's texts are made while compiling, as the option table is, in a text of their own: not every
+// compiler the project builds with makes a std::string then.
+class Text {
+  public:
+    // Not explicit, so that texts join as strings do.
+    constexpr Text(std::string_view text) { *this += text; }
+    constexpr Text& operator+=(std::string_view more) {
+        for (const char c : more) {
+            chars_.at(size_++) = c;
+        }
+        return *this;
+    }
+    constexpr Text& operator+=(const Text& more) { return *this += more.view(); }
+    friend constexpr Text operator+(Text text, const Text& more) { return text += more; }
+    friend constexpr Text operator+(Text text, std::string_view more) { return text += more; }
+    constexpr std::string_view view() const { return {chars_.data(), size_}; }
+    std::string string() const { return std::string(view()); }
+
+  private:
+    std::array<char, 160> chars_{};
+    std::size_t size_ = 0;
+};
+
+constexpr Text decimal(int value) {
+    std::array<char, 12> digits{};
+    std::size_t first = digits.size();
     do {
-        digits.insert(digits.begin(), static_cast<char>('0' + value % 10));
+        digits.at(--first) = static_cast<char>('0' + value % 10);
         value /= 10;
     } while (value > 0);
-    return digits;
+    return Text(std::string_view(digits.data() + first, digits.size() - first));
 }
 
-constexpr std::string sizeText(int width_px, int height_px) {
+constexpr Text sizeText(int width_px, int height_px) {
     return decimal(width_px) + "x" + decimal(height_px);
 }
 
-constexpr std::string windowSizes() {
-    return "from " + sizeText(WindowSettings::smallestWidth_px, WindowSettings::smallestHeight_px) +
-           " to " + sizeText(WindowSettings::largestWidth_px, WindowSettings::largestHeight_px);
+constexpr Text windowSizes() {
+    return Text("from ") +
+           sizeText(WindowSettings::smallestWidth_px, WindowSettings::smallestHeight_px) + " to " +
+           sizeText(WindowSettings::largestWidth_px, WindowSettings::largestHeight_px);
 }
 
-constexpr std::string longestRun() {
+constexpr Text longestRun() {
     return decimal(static_cast<int>(longestRun_s));
 }
 
-// The text `make` returns, made while compiling and kept for the table's views.
+// The text `make` returns, kept for the table's views.
 template <auto make>
-constexpr auto keptChars = [] {
-    std::array<char, make().size()> chars{};
-    std::ranges::copy(make(), chars.begin());
-    return chars;
-}();
+constexpr Text keptText = make();
 template <auto make>
-constexpr std::string_view kept{keptChars<make>.data(), keptChars<make>.size()};
+constexpr std::string_view kept = keptText<make>.view();
 
-constexpr std::string windowHelp() {
-    return "open the window at this size, " + windowSizes() +
+constexpr Text windowHelp() {
+    return Text("open the window at this size, ") + windowSizes() +
            "\n(by default as large as fits, up to " +
            sizeText(WindowSettings::preferredWidth_px, WindowSettings::preferredHeight_px) + ")";
 }
 
-constexpr std::string videoSizeHelp() {
-    return "the video's picture, the window's 4:3 inside it (even\nsides " + windowSizes() +
+constexpr Text videoSizeHelp() {
+    return Text("the video's picture, the window's 4:3 inside it (even\nsides ") + windowSizes() +
            "; default " +
            sizeText(WindowSettings::preferredWidth_px, WindowSettings::preferredHeight_px) + ")";
 }
 
-constexpr std::string maxSecondsHelp() {
-    return "end after N seconds of virtual time (default 3600, at\nmost " + longestRun() + ")";
+constexpr Text maxSecondsHelp() {
+    return Text("end after N seconds of virtual time (default 3600, at\nmost ") + longestRun() +
+           ")";
 }
 
 [[noreturn]] void badValue(const std::string& option, const std::string& wanted,
@@ -79,7 +101,8 @@ double parseSeconds(const std::string& text, const std::string& option) {
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
     if (error != std::errc{} || end != text.data() + text.size() || !(value > 0) ||
         !(value <= longestRun_s)) {
-        badValue(option, "a positive number of seconds up to " + longestRun() + " (a day)", text);
+        badValue(option, "a positive number of seconds up to " + longestRun().string() + " (a day)",
+                 text);
     }
     return value;
 }
@@ -109,12 +132,12 @@ std::pair<int, int> parseSize(const std::string& text, const std::string& option
 
 void parseWindowSize(const std::string& text, WindowSettings& window) {
     std::tie(window.width_px, window.height_px) =
-        parseSize(text, "--window", "WIDTHxHEIGHT, " + windowSizes());
+        parseSize(text, "--window", "WIDTHxHEIGHT, " + windowSizes().string());
 }
 
 // A video's sides are even, as the 4:2:0 pictures of phones' videos need.
 void parseVideoSize(const std::string& text, Options& options) {
-    const std::string wanted = "WIDTHxHEIGHT, even sides " + windowSizes();
+    const std::string wanted = "WIDTHxHEIGHT, even sides " + windowSizes().string();
     std::tie(options.videoWidth_px, options.videoHeight_px) =
         parseSize(text, "--video-size", wanted);
     if (options.videoWidth_px % 2 != 0 || options.videoHeight_px % 2 != 0) {

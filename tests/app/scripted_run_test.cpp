@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "support/png_reading.h"
+#include "support/temporary_folder.h"
 
 namespace {
 
@@ -32,14 +33,6 @@ struct RunResult {
 
 class ScriptedRun : public ::testing::Test {
   protected:
-    void SetUp() override {
-        dir_ = fs::temp_directory_path() /
-               ("kolumbra-run-" + std::to_string(::getpid()) + "-" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::create_directories(dir_);
-    }
-    void TearDown() override { fs::remove_all(dir_); }
-
     fs::path file(const std::string& name) const { return dir_ / name; }
 
     fs::path script(const std::string& text) const {
@@ -77,7 +70,11 @@ class ScriptedRun : public ::testing::Test {
         return values;
     }
 
-    fs::path dir_;
+    // Named after the test: the bad command line whose path nears the system's limit needs the
+    // length.
+    const kolumbra::testing::TemporaryFolder folder_{
+        std::string("run-") + ::testing::UnitTest::GetInstance()->current_test_info()->name()};
+    const fs::path& dir_ = folder_.path();
 };
 
 TEST_F(ScriptedRun, AnEmptyScriptShowsTheLogoAndListsItsTune) {

@@ -2,7 +2,6 @@
 // real game on the window's paced host, over a wall clock whose calls take time and whose keys
 // come when they come, also while the program is busy.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -18,6 +17,7 @@
 #include "host/script.h"
 #include "host/script_recorder.h"
 #include "platform/machine.h"
+#include "support/temporary_folder.h"
 #include "support/wall_clock_host.h"
 
 namespace kolumbra {
@@ -78,11 +78,6 @@ std::vector<WallClockHost::Arrival> arrivals(const char* keys, double spread_s, 
 
 class SessionReplay : public ::testing::Test {
   protected:
-    void TearDown() override {
-        std::filesystem::remove(path_);
-        std::filesystem::remove(killed_);
-    }
-
     // Plays the game in the "window" until it is closed or quit, recording it to path_.
     End playInWindow(WallClockHost& wall) {
         PacedHost paced(wall);
@@ -131,14 +126,9 @@ class SessionReplay : public ::testing::Test {
         return {replay(killed_), atKill};
     }
 
-    std::filesystem::path path_ = temporary("recorded");
-    std::filesystem::path killed_ = temporary("killed");
-
-  private:
-    static std::filesystem::path temporary(const std::string& name) {
-        return std::filesystem::temp_directory_path() /
-               ("kolumbra-session-" + std::to_string(::getpid()) + "-" + name + ".script");
-    }
+    const testing::TemporaryFolder folder_{"session"};
+    std::filesystem::path path_ = folder_ / "recorded.script";
+    std::filesystem::path killed_ = folder_ / "killed.script";
 };
 
 TEST_F(SessionReplay, AWholeGameClosedDuringAMoveReplaysToTheSameEnd) {

@@ -1,7 +1,6 @@
 #include "host/sdl/device_watch.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <condition_variable>
@@ -11,6 +10,8 @@
 #include <mutex>
 #include <string>
 #include <vector>
+
+#include "support/temporary_folder.h"
 
 namespace kolumbra {
 namespace {
@@ -24,7 +25,6 @@ constexpr std::chrono::seconds noticeBound{10};
 class DeviceWatchTest : public ::testing::Test {
   protected:
     DeviceWatchTest() { fs::create_directories(folder); }
-    ~DeviceWatchTest() override { fs::remove_all(base); }
 
     std::function<void()> counter() {
         return [this] {
@@ -44,8 +44,7 @@ class DeviceWatchTest : public ::testing::Test {
     }
     void plug(const std::string& node) { std::ofstream(folder / node) << ""; }
 
-    const fs::path base =
-        fs::temp_directory_path() / ("kolumbra-device-watch-" + std::to_string(getpid()));
+    const testing::TemporaryFolder base{"device-watch"};
     const fs::path folder = base / "input";
     std::mutex mutex;
     std::condition_variable told;

@@ -21,6 +21,7 @@
 
 #include "host/png_writer.h"
 #include "host/wav_writer.h"
+#include "support/temporary_folder.h"
 
 namespace kolumbra {
 namespace {
@@ -33,15 +34,6 @@ constexpr gid_t nogroup = 65534;
 
 class OutputFile : public ::testing::Test {
   protected:
-    void SetUp() override {
-        dir_ = fs::temp_directory_path() /
-               ("kolumbra-output-" + std::to_string(::getpid()) + "-" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-    }
-    void TearDown() override { fs::remove_all(dir_); }
-
     std::string file(const std::string& name) const { return (dir_ / name).string(); }
 
     static std::string read(const std::string& path) {
@@ -60,7 +52,8 @@ class OutputFile : public ::testing::Test {
         return names;
     }
 
-    fs::path dir_;
+    const testing::TemporaryFolder folder_{"output"};
+    const fs::path& dir_ = folder_.path();
 };
 
 // Each writer, failing on a name that leads to a device (a full disk), leaves the link and the

@@ -3,7 +3,6 @@
 #include "host/paced_host.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -13,6 +12,7 @@
 
 #include "host/script_recorder.h"
 #include "platform/failure.h"
+#include "support/temporary_folder.h"
 #include "support/wall_clock_host.h"
 
 namespace kolumbra {
@@ -25,8 +25,6 @@ constexpr KeyEvent y{Key::character, 'y'};
 
 class PacedHostTest : public ::testing::Test {
   protected:
-    void TearDown() override { std::filesystem::remove(path_); }
-
     // The recording's lines after its header, without their comments and padding.
     std::vector<std::string> recorded() const {
         std::ifstream file(path_);
@@ -41,8 +39,8 @@ class PacedHostTest : public ::testing::Test {
         return lines;
     }
 
-    std::filesystem::path path_ = std::filesystem::temp_directory_path() /
-                                  ("kolumbra-paced-" + std::to_string(::getpid()) + ".script");
+    const testing::TemporaryFolder folder_{"paced"};
+    std::filesystem::path path_ = folder_ / "recorded.script";
 };
 
 TEST_F(PacedHostTest, TimeSpentOutsideTheWaitsIsMadeUpOrLeftBehindNeverCounted) {

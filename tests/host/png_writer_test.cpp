@@ -11,15 +11,10 @@
 #include <vector>
 
 #include "support/png_reading.h"
+#include "support/temporary_folder.h"
 
 namespace kolumbra {
 namespace {
-
-std::filesystem::path scratchPath(const std::string& name) {
-    const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
-    return std::filesystem::path(::testing::TempDir()) /
-           (std::string(test->test_suite_name()) + "-" + test->name() + "-" + name);
-}
 
 std::vector<char> contents(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
@@ -37,8 +32,9 @@ TEST(WritePng, ReadsBackAsTheSamePixelsAndTheSameBytesEachTime) {
                 static_cast<std::uint32_t>((x * 7 + y * 3) & 0xFF);
         }
     }
-    const auto first = scratchPath("a.png");
-    const auto second = scratchPath("b.png");
+    const testing::TemporaryFolder folder("png");
+    const auto first = folder / "a.png";
+    const auto second = folder / "b.png";
     writePng(first.string(), frame);
     writePng(second.string(), frame);
     EXPECT_EQ(contents(first), contents(second));
@@ -54,14 +50,13 @@ TEST(WritePng, ReadsBackAsTheSamePixelsAndTheSameBytesEachTime) {
                                    bytes[i * 3 + 2];
         ASSERT_EQ(read, frame.rgb[i]) << "pixel " << i;
     }
-    std::filesystem::remove(first);
-    std::filesystem::remove(second);
 }
 
 TEST(WritePng, KeepsAPicturesSizeAndSeeThroughPixels) {
     const Picture picture{
         3, 2, {0x00000000U, 0x80FF0000U, 0xFF00FF00U, 0xFF0000FFU, 0x40102030U, 0xFFFFFFFFU}};
-    const auto path = scratchPath("icon.png");
+    const testing::TemporaryFolder folder("png");
+    const auto path = folder / "icon.png";
     writePng(path.string(), picture);
     const testing::PngRead png = testing::readPng(path.string(), PNG_FORMAT_RGBA);
     ASSERT_EQ(png.error, "");
@@ -75,11 +70,11 @@ TEST(WritePng, KeepsAPicturesSizeAndSeeThroughPixels) {
                                    bytes[i * 4 + 2];
         EXPECT_EQ(read, picture.argb[i]) << "pixel " << i;
     }
-    std::filesystem::remove(path);
 }
 
 TEST(WritePng, FailsWithOneLineNamingThePathAndTheCause) {
-    const std::string path = (scratchPath("missing") / "shot.png").string();
+    const testing::TemporaryFolder folder("png");
+    const std::string path = (folder / "missing" / "shot.png").string();
     try {
         writePng(path, Frame{});
         FAIL() << "no error";

@@ -14,6 +14,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "support/temporary_folder.h"
+
 namespace kolumbra {
 namespace {
 
@@ -21,12 +23,7 @@ namespace fs = std::filesystem;
 
 class ScriptRecorderTest : public ::testing::Test {
   protected:
-    void SetUp() override {
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-        std::ofstream(path_) << "precious\n";
-    }
-    void TearDown() override { fs::remove_all(dir_); }
+    void SetUp() override { std::ofstream(path_) << "precious\n"; }
 
     static std::string read(const fs::path& path) {
         std::ifstream in(path);
@@ -50,7 +47,8 @@ class ScriptRecorderTest : public ::testing::Test {
         return "";
     }
 
-    fs::path dir_ = fs::temp_directory_path() / ("kolumbra-recorder-" + std::to_string(::getpid()));
+    const testing::TemporaryFolder folder_{"recorder"};
+    const fs::path& dir_ = folder_.path();
     fs::path path_ = dir_ / "keep.script";
 };
 

@@ -6,7 +6,6 @@
 
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -19,12 +18,14 @@
 #include <thread>
 #include <vector>
 
+#include "support/temporary_folder.h"
+
 namespace kolumbra {
 namespace {
 
 TEST(AudioOutput, RestsWhileSilentAndPlaysATone) {
-    const std::filesystem::path file = std::filesystem::path(testing::TempDir()) /
-                                       ("kolumbra-audio-" + std::to_string(getpid()) + ".raw");
+    const testing::TemporaryFolder folder("audio");
+    const std::filesystem::path file = folder / "played.raw";
     setenv("SDL_DISKAUDIOFILE", file.c_str(), 1);
     SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "disk", SDL_HINT_OVERRIDE);
     const auto epoch = std::chrono::steady_clock::now();
@@ -59,7 +60,6 @@ TEST(AudioOutput, RestsWhileSilentAndPlaysATone) {
         samples.push_back(sample);
     }
     unsetenv("SDL_DISKAUDIOFILE");
-    std::filesystem::remove(file);
     // A thread stalled on a busy machine may skip some of the tone, but never all of it; and
     // the stream never plays a tone longer than it is.
     const auto sounding =

@@ -3,7 +3,6 @@
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 #include <png.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -19,6 +18,7 @@
 #include "host/sdl/sharp_scaler.h"
 #include "platform/failure.h"
 #include "support/png_reading.h"
+#include "support/temporary_folder.h"
 
 namespace kolumbra {
 namespace {
@@ -110,10 +110,8 @@ class SdlHostTest : public ::testing::Test {
 
 TEST_F(SdlHostTest, DeliversEachKeyOnceAndKeepsTheWindowsKeys) {
     const auto before = std::filesystem::current_path();
-    const auto folder = std::filesystem::path(::testing::TempDir()) /
-                        ("kolumbra-sdl-host-keys-" + std::to_string(getpid()));
-    std::filesystem::remove_all(folder);
-    std::filesystem::create_directories(folder);
+    const testing::TemporaryFolder temporary("sdl-host-keys");
+    const std::filesystem::path& folder = temporary.path();
     std::filesystem::current_path(folder);
 
     pressKey(SDLK_LEFT);
@@ -149,7 +147,6 @@ TEST_F(SdlHostTest, DeliversEachKeyOnceAndKeepsTheWindowsKeys) {
     const std::string name = shots[0].filename().string();
     EXPECT_EQ(name.size(), std::string("kolumbra-YYYYMMDD-HHMMSS.png").size()) << name;
     EXPECT_EQ(name.rfind("kolumbra-", 0), 0U) << name;
-    std::filesystem::remove_all(folder);
 }
 
 TEST_F(SdlHostTest, WaitsUntilTheTimeOrForAKeyWhenAskedTo) {
@@ -308,8 +305,6 @@ TEST_F(SdlHostTest, OpensAsTheCommandLineAsks) {
 // F12 saves the 4:3 picture the window shows, or with rawScreenshots the frame as it is.
 TEST_F(SdlHostTest, SavesTheWindowsPictureOrTheRawFrameOnF12) {
     const auto before = std::filesystem::current_path();
-    const auto folder = std::filesystem::path(::testing::TempDir()) /
-                        ("kolumbra-sdl-host-shots-" + std::to_string(getpid()));
     Frame frame;
     std::fill(frame.rgb.begin(), frame.rgb.end(), 0x5555FFU);
     frame.rgb.back() = 0xFFFF55U;  // the bottom right corner
@@ -326,14 +321,13 @@ TEST_F(SdlHostTest, SavesTheWindowsPictureOrTheRawFrameOnF12) {
         settings.rawScreenshots = c.raw;
         open(settings);
         host->present(frame);
-        std::filesystem::remove_all(folder);
-        std::filesystem::create_directories(folder);
-        std::filesystem::current_path(folder);
+        const testing::TemporaryFolder folder("sdl-host-shots");
+        std::filesystem::current_path(folder.path());
         pressKey(SDLK_F12);
         drainKeys();
         std::filesystem::current_path(before);
 
-        const std::vector<std::filesystem::path> shots = filesIn(folder);
+        const std::vector<std::filesystem::path> shots = filesIn(folder.path());
         ASSERT_EQ(shots.size(), 1U) << "F12 saves one screenshot";
         const testing::PngRead read = testing::readPng(shots[0].string(), PNG_FORMAT_RGB);
         ASSERT_EQ(read.error, "");
@@ -348,17 +342,14 @@ TEST_F(SdlHostTest, SavesTheWindowsPictureOrTheRawFrameOnF12) {
         EXPECT_EQ(pixel(c.width - 1, c.height - 1), 0xFFFF55U);
         EXPECT_EQ(pixel(c.width - 1, c.height - 3), 0x5555FFU);
     }
-    std::filesystem::remove_all(folder);
 }
 
 // F12 where the game's folder has gone costs one line, and the game goes on.
 TEST_F(SdlHostTest, F12InAFolderThatIsGoneSaysSoAndTheGameGoesOn) {
     const auto before = std::filesystem::current_path();
-    const auto folder = std::filesystem::path(::testing::TempDir()) /
-                        ("kolumbra-sdl-host-gone-" + std::to_string(getpid()));
-    std::filesystem::create_directories(folder);
-    std::filesystem::current_path(folder);
-    std::filesystem::remove_all(folder);
+    const testing::TemporaryFolder folder("sdl-host-gone");
+    std::filesystem::current_path(folder.path());
+    std::filesystem::remove_all(folder.path());
     host->present(Frame{});
     drainKeys();
     ::testing::internal::CaptureStderr();

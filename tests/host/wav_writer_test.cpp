@@ -11,20 +11,13 @@
 #include <string>
 #include <vector>
 
+#include "support/temporary_folder.h"
+
 namespace kolumbra {
 namespace {
 
-class WavWriter : public testing::Test {
+class WavWriter : public ::testing::Test {
   protected:
-    void SetUp() override {
-        directory_ = std::filesystem::temp_directory_path() /
-                     ("kolumbra-wav-" +
-                      std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
-        std::filesystem::remove_all(directory_);
-        std::filesystem::create_directories(directory_);
-    }
-    void TearDown() override { std::filesystem::remove_all(directory_); }
-
     static std::vector<unsigned char> readBytes(const std::filesystem::path& path) {
         std::ifstream file(path, std::ios::binary);
         return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
@@ -44,7 +37,8 @@ class WavWriter : public testing::Test {
                 bytes.begin() + static_cast<std::ptrdiff_t>(at + 4)};
     }
 
-    std::filesystem::path directory_;
+    const testing::TemporaryFolder folder_{"wav"};
+    const std::filesystem::path& directory_ = folder_.path();
 };
 
 TEST_F(WavWriter, WritesAMonoPcmHeaderAndTheSamples) {

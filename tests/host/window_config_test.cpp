@@ -1,7 +1,6 @@
 #include "host/sdl/window_config.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -12,6 +11,8 @@
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include "support/temporary_folder.h"
 
 namespace kolumbra {
 namespace {
@@ -143,15 +144,6 @@ TEST(WindowConfig, LivesInTheUsersConfigFolder) {
 
 class WindowConfigFile : public ::testing::Test {
   protected:
-    void SetUp() override {
-        folder_ = fs::temp_directory_path() /
-                  ("kolumbra-window-config-" + std::to_string(getpid()) + "-" +
-                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(folder_);
-        fs::create_directories(folder_);
-    }
-    void TearDown() override { fs::remove_all(folder_); }
-
     static std::string read(const fs::path& path) {
         std::ifstream in(path, std::ios::binary);
         std::stringstream text;
@@ -167,7 +159,8 @@ class WindowConfigFile : public ::testing::Test {
         return found;
     }
 
-    fs::path folder_;
+    const testing::TemporaryFolder temporary_{"window-config"};
+    const fs::path& folder_ = temporary_.path();
 };
 
 TEST_F(WindowConfigFile, IsMadeWithItsFolderAndReplacedWhole) {

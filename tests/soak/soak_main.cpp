@@ -19,6 +19,7 @@
 #include <fstream>
 #include <iostream>
 #include <mutex>
+#include <optional>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -30,6 +31,7 @@
 #include "soak/invariants.h"
 #include "soak/run.h"
 #include "soak/session.h"
+#include "support/temporary_folder.h"
 
 namespace {
 
@@ -229,11 +231,11 @@ int main(int argc, char** argv) {
         std::cerr << error.what() << '\n';
         return 2;
     }
-    fs::path dir;
+    std::optional<kolumbra::testing::TemporaryFolder> folder;
     if (!options.binary.empty()) {
-        dir = fs::temp_directory_path() / ("kolumbra-soak-" + std::to_string(::getpid()));
-        fs::create_directories(dir);
+        folder.emplace("soak");
     }
+    const fs::path dir = folder ? folder->path() : fs::path();
     HangWatch hangWatch(options.hangSeconds);
     Coverage coverage;
     std::uint64_t programRuns = 0;
@@ -272,9 +274,6 @@ int main(int argc, char** argv) {
                 std::cerr << "  its script: " << session.script << '\n';
             }
         }
-    }
-    if (!dir.empty()) {
-        fs::remove_all(dir);
     }
     printSummary(coverage, programRuns, failed,
                  static_cast<double>(std::clock() - cpuStart) / CLOCKS_PER_SEC);

@@ -1,8 +1,5 @@
 // kolumbra: four in a row against the computer, in a window or as a scripted headless run.
 
-#include <unistd.h>
-
-#include <csignal>
 #include <cstdlib>
 #include <deque>
 #include <iostream>
@@ -19,6 +16,7 @@
 #include "app/run_report.h"
 #include "app/window_icon.h"
 #include "host/headless/headless_host.h"
+#include "host/os.h"
 #include "host/output_file.h"
 #include "host/paced_host.h"
 #include "host/playback_host.h"
@@ -237,6 +235,7 @@ __attribute__((constructor)) static void noteStartupSignals() {
 
 int main(int argc, char** argv) {
     using namespace kolumbra;
+    os::prepareProgram();
     Options options;
     try {
         const std::span<char*> words(argv, static_cast<std::size_t>(argc));
@@ -256,9 +255,6 @@ int main(int argc, char** argv) {
     if (options.headless) {
         startup_signals::restoreDefaults();  // a scripted run ends by a signal as commands do
     }
-    // A file-size limit makes a write fail (EFBIG), which each output says in one line, rather
-    // than kill the program.
-    std::signal(SIGXFSZ, SIG_IGN);
     try {
         return options.headless ? runHeadless(options) : runWindow(options);
     } catch (const BadInput& error) {

@@ -1,6 +1,5 @@
 #include "host/output_file.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -10,6 +9,7 @@
 #include <stdexcept>
 #include <utility>
 
+#include "host/os.h"
 #include "host/printable.h"
 
 namespace kolumbra {
@@ -61,11 +61,10 @@ PartFile createPartFile(const std::string& folder) {
     constexpr int attempts = 100;
     PartFile part;
     for (int attempt = 0; attempt < attempts && part.descriptor < 0; ++attempt) {
-        part.path = (fs::path(folder) / (".kolumbra-" + std::to_string(::getpid()) + "-" +
+        part.path = (fs::path(folder) / (".kolumbra-" + std::to_string(os::processId()) + "-" +
                                          std::to_string(attempt) + ".part"))
                         .string();
-        part.descriptor =
-            ::open(part.path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
+        part.descriptor = os::createNewFile(part.path);
         part.error = part.descriptor < 0 ? errno : 0;
         if (part.error != 0 && part.error != EEXIST) {
             break;
@@ -116,11 +115,11 @@ void ReplacingFile::write(std::string_view bytes) {
 }
 
 void ReplacingFile::commit() {
-    if (mode_ && ::fchmod(file_, *mode_) != 0) {
+    if (mode_ && !os::keepPermissions(file_, *mode_)) {
         fail(errno);
     }
     const int file = std::exchange(file_, -1);
-    if (::close(file) != 0 || ::rename(part_.c_str(), target_.c_str()) != 0) {
+    if (::close(file) != 0 || !os::replaceFile(part_, target_)) {
         const int error = errno;
         ::unlink(part_.c_str());
         cannotWrite(path_, std::strerror(error));
@@ -139,7 +138,7 @@ std::optional<std::string> whyUnwritable(const std::string& path) {
         return "it is a symbolic link to nothing";
     }
     struct stat existing {};
-    if (::stat(target->c_str(), &existing) == 0) {
+    if (::stat(target->string().c_str(), &existing) == 0) {
         if (S_ISDIR(existing.st_mode)) {
             return "it is a folder";
         }
@@ -147,7 +146,7 @@ std::optional<std::string> whyUnwritable(const std::string& path) {
             return "it is not a regular file";
         }
         // Also for root, who may write anything: a file made read-only is kept so.
-        if ((existing.st_mode & 0222) == 0 || ::access(target->c_str(), W_OK) != 0) {
+        if ((existing.st_mode & 0222) == 0 || ::access(target->string().c_str(), W_OK) != 0) {
             return "it is read-only";
         }
     }
@@ -156,19 +155,17 @@ std::optional<std::string> whyUnwritable(const std::string& path) {
     if (!fs::is_directory(folder, error)) {
         return "there is no folder " + printable(folder.string());
     }
-    if (::access(folder.c_str(), W_OK) != 0) {
+    if (::access(folder.string().c_str(), W_OK) != 0) {
         return "the folder " + printable(folder.string()) + " is not writable";
     }
     return std::nullopt;
 }
 
 bool sameFile(const std::string& first, const std::string& second) {
-    struct stat one {};
-    struct stat other {};
-    const bool oneExists = ::stat(first.c_str(), &one) == 0;
-    const bool otherExists = ::stat(second.c_str(), &other) == 0;
-    if (oneExists || otherExists) {
-        return oneExists && otherExists && one.st_dev == other.st_dev && one.st_ino == other.st_ino;
+    const std::optional<os::FileIdentity> one = os::fileIdentity(first);
+    const std::optional<os::FileIdentity> other = os::fileIdentity(second);
+    if (one || other) {
+        return one == other;
     }
     const auto where = [](const std::string& path) {
         std::error_code error;

@@ -1,9 +1,5 @@
 #include "host/script_recorder.h"
 
-#include <fcntl.h>
-#include <stdio.h>
-#include <sys/file.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -13,6 +9,7 @@
 #include <iostream>
 #include <stdexcept>
 
+#include "host/os.h"
 #include "host/output_file.h"
 #include "host/printable.h"
 #include "host/time_of_day_text.h"
@@ -43,26 +40,21 @@ std::string header(double startOfDay_s) {
 }  // namespace
 
 void ScriptRecorder::checkName() const {
-    struct stat status {};
-    if (::lstat(path_.c_str(), &status) != 0) {
+    std::error_code error;
+    const std::filesystem::file_status status = std::filesystem::symlink_status(path_, error);
+    if (error || status.type() == std::filesystem::file_type::not_found) {
         return;
     }
     if (!replace_) {
         cannotRecord(path_, "exists; give another name, or add --force to replace it");
     }
-    if (S_ISLNK(status.st_mode)) {
+    if (std::filesystem::is_symlink(status)) {
         cannotRecord(path_, "is a symbolic link; name the file itself");
     }
-    if (!S_ISREG(status.st_mode)) {
+    if (!std::filesystem::is_regular_file(status)) {
         cannotRecord(path_, "is not a regular file; name a file to write the session to");
     }
-    // Non-blocking, so that a file swapped for a pipe meanwhile is not waited on.
-    const int other = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
-    const bool taken = other >= 0 && ::flock(other, LOCK_EX | LOCK_NB) != 0;
-    if (other >= 0) {
-        ::close(other);
-    }
-    if (taken) {
+    if (os::lockedByAnother(path_)) {
         cannotRecord(path_, "is being recorded into by another session; give another name");
     }
 }
@@ -79,7 +71,7 @@ ScriptRecorder::ScriptRecorder(const std::string& path, bool replace, double sta
     file_ = part.descriptor;
     partPath_ = part.path;
     // Held until the process ends, so that no other session records into the same file.
-    if (::flock(file_, LOCK_EX | LOCK_NB) != 0) {
+    if (!os::lockExclusively(file_)) {
         abandon("cannot be locked (" + printable(std::strerror(errno)) + ")");
     }
     write(header(startOfDay_s), ending(0, "so far"));
@@ -108,8 +100,7 @@ ScriptRecorder::~ScriptRecorder() {
 void ScriptRecorder::begin() {
     checkName();
     // Without --force a name taken since the check is kept all the same.
-    const unsigned int keep = replace_ ? 0 : RENAME_NOREPLACE;
-    if (::renameat2(AT_FDCWD, partPath_.c_str(), AT_FDCWD, path_.c_str(), keep) != 0) {
+    if (!(replace_ ? os::replaceFile(partPath_, path_) : os::renameKeeping(partPath_, path_))) {
         if (errno == EEXIST) {
             cannotRecord(path_, "exists; give another name, or add --force to replace it");
         }
@@ -150,8 +141,8 @@ void ScriptRecorder::write(const std::string& lines, std::string tail) {
     const std::string text = lines + tail + "\n";
     std::size_t written = 0;
     while (written < text.size()) {
-        const ssize_t count = ::pwrite(file_, text.data() + written, text.size() - written,
-                                       tailAt_ + static_cast<off_t>(written));
+        const std::int64_t count = os::writeAt(file_, std::string_view(text).substr(written),
+                                               tailAt_ + static_cast<std::int64_t>(written));
         if (count < 0 && errno == EINTR) {
             continue;
         }
@@ -166,7 +157,7 @@ void ScriptRecorder::write(const std::string& lines, std::string tail) {
         }
         written += static_cast<std::size_t>(count);
     }
-    tailAt_ += static_cast<off_t>(lines.size());
+    tailAt_ += static_cast<std::int64_t>(lines.size());
     tailLength_ = tail.size() + 1;
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <sys/types.h>
+#include <cstdint>
 #include <string>
 
 #include "host/script.h"
@@ -54,7 +54,7 @@ class ScriptRecorder {
     bool replace_;
     std::string partPath_;  // the recording's name until it begins
     int file_ = -1;
-    off_t tailAt_ = 0;
+    std::int64_t tailAt_ = 0;
     std::size_t tailLength_ = 0;
     int failure_ = 0;  // the errno of a write that failed: said once, the game goes on without it
 };

@@ -22,8 +22,8 @@ struct WindowConfigRead {
 WindowConfigRead parseWindowConfig(std::string_view text);
 std::string formatWindowConfig(const WindowShape& shape);
 
-// $XDG_CONFIG_HOME/kolumbra/window.conf, or ~/.config/kolumbra/window.conf; none when neither
-// names an absolute folder.
+// $XDG_CONFIG_HOME/kolumbra/window.conf, or ~/.config/kolumbra/window.conf (on Windows
+// %APPDATA%\Kolumbra\window.conf); none when neither names an absolute folder.
 std::optional<std::filesystem::path> windowConfigPath();
 
 // The shape kept at `path`, or none. A missing file says nothing; one that cannot be read or is

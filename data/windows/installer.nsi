@@ -3,6 +3,7 @@
 ; It puts the program in Program Files, an entry in the Start menu and an uninstaller, which
 ; Settings > Apps lists. /S installs (and the uninstaller removes) without asking.
 Unicode true
+Target amd64-unicode
 SetCompressor /SOLID lzma
 RequestExecutionLevel admin
 

@@ -56,7 +56,7 @@ set(linux_only_tests
     tests/host/script_recorder_test.cpp tests/host/sdl_audio_test.cpp tests/host/sdl_host_test.cpp
     tests/host/window_config_test.cpp tests/host/window_picture_test.cpp
     tests/host/window_input_test.cpp tests/host/paced_host_test.cpp
-    tests/app/scripted_run_test.cpp tests/app/session_replay_test.cpp)
+    tests/app/icon_test.cpp tests/app/scripted_run_test.cpp tests/app/session_replay_test.cpp)
 list(TRANSFORM linux_only_tests PREPEND "${CMAKE_SOURCE_DIR}/")
 include(GoogleTest)
 file(GLOB support_sources CONFIGURE_DEPENDS tests/support/*.cpp)
@@ -68,6 +68,10 @@ foreach(area platform screens core opponent player host app)
     target_link_libraries(${area}_tests PRIVATE kolumbra_app kolumbra_sdl kolumbra_window_icon
                                                 gtest_main gmock)
     gtest_discover_tests(${area}_tests DISCOVERY_TIMEOUT 120 DISCOVERY_MODE PRE_TEST)
+    if(area STREQUAL "app")
+        target_compile_definitions(app_tests PRIVATE
+                                   KOLUMBRA_MAN_PAGE="${CMAKE_SOURCE_DIR}/docs/kolumbra.6")
+    endif()
 endforeach()
 
 # The golden runs, which give the Linux build's bytes.
@@ -83,3 +87,24 @@ foreach(script ${golden_scripts})
                      ${CMAKE_BINARY_DIR}/kolumbra-under-wine ${script})
     set_tests_properties(Golden.${name} PROPERTIES TIMEOUT 60)
 endforeach()
+
+# The zip and the installer, named with the version.
+set(KOLUMBRA_PACKAGE_DIR "${CMAKE_BINARY_DIR}/packages" CACHE PATH
+    "Where the Windows zip and installer are made")
+set(installer "${KOLUMBRA_PACKAGE_DIR}/kolumbra-${PROJECT_VERSION}-windows-x64-setup.exe")
+add_custom_target(kolumbra_packages ALL
+    COMMAND bash ${CMAKE_SOURCE_DIR}/tools/windows/package.sh ${CMAKE_BINARY_DIR}
+            ${KOLUMBRA_NATIVE_GENERATED} ${KOLUMBRA_PACKAGE_DIR}
+    DEPENDS kolumbra
+    COMMENT "Making the Windows zip and installer"
+    VERBATIM)
+
+# The window under Wine on a virtual X server, and the installer; each alone, as they start
+# programs of the Wine prefix's own.
+add_test(NAME WindowUnderWine
+         COMMAND bash ${CMAKE_SOURCE_DIR}/tests/app/window_under_wine.sh
+                 ${CMAKE_BINARY_DIR}/kolumbra-under-wine)
+add_test(NAME InstallerUnderWine
+         COMMAND bash ${CMAKE_SOURCE_DIR}/tests/app/installer_under_wine.sh
+                 ${CMAKE_CROSSCOMPILING_EMULATOR} ${installer} ${PROJECT_VERSION})
+set_tests_properties(WindowUnderWine InstallerUnderWine PROPERTIES TIMEOUT 120 RUN_SERIAL TRUE)

@@ -100,13 +100,17 @@ build_windows() {
 
 # The Windows build's tests under Wine, in a Wine prefix of the run's own. The Wine server and the
 # prefix start first with their output sent away: a Wine service that inherited a test's output
-# would hold the test up.
+# would hold the test up. The server is then started anew, without the desktop that making the
+# prefix started where there is no display, on which no window could open.
 test_windows() {
     local out="$here/build-windows" status=0
     export WINEPREFIX="$out/wine-prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
     rm -rf "$WINEPREFIX"
     wineserver -p </dev/null >/dev/null 2>&1
     /usr/lib/wine/wine64 wineboot --init </dev/null >/dev/null 2>&1 || status=$?
+    wineserver -k || true
+    wineserver -w
+    wineserver -p </dev/null >/dev/null 2>&1
     if [ "$status" -eq 0 ]; then
         ctest --test-dir "$out/cross" --output-on-failure -j "$(nproc)" || status=$?
     else

@@ -12,27 +12,35 @@ version="$3"
 folder="$WINEPREFIX/drive_c/Program Files/Kolumbra"
 entry="$WINEPREFIX/drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs/Kolumbra.lnk"
 key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Kolumbra'
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
 fail() {
     echo "FAILED: $*" >&2
     exit 1
 }
+# A Wine service that a program starts lives on after it and would hold the test's output open,
+# so that the test never ended: what runs under Wine writes into files.
+run() {
+    "$wine" "$@" </dev/null >"$work/stdout" 2>"$work/stderr"
+}
 registered() {
-    "$wine" reg query "$key" >/dev/null 2>&1
+    run reg query "$key"
 }
 
 [[ ! -e "$folder" ]] || fail "Kolumbra is installed before the test"
-"$wine" "$setup" /S || fail "the installer ended with status $?"
+run "$setup" /S || fail "the installer ended with status $?"
 for file in kolumbra.exe README.txt LICENSE.txt uninstall.exe; do
     [[ -f "$folder/$file" ]] || fail "the installer put no $file in Program Files\\Kolumbra"
 done
 [[ -f "$entry" ]] || fail "the installer made no Start-menu entry"
 registered || fail "the installer did not register its uninstaller"
-said=$("$wine" 'C:\Program Files\Kolumbra\kolumbra.exe' --version) ||
+run 'C:\Program Files\Kolumbra\kolumbra.exe' --version ||
     fail "the installed program ended with status $?"
-[[ "${said%$'\r'}" == "kolumbra $version" ]] || fail "the installed program said '$said'"
+said=$(tr -d '\r' <"$work/stdout")
+[[ "$said" == "kolumbra $version" ]] || fail "the installed program said '$said'"
 
 # The uninstaller runs from a copy of its own, which it starts and leaves: wait for its work.
-"$wine" 'C:\Program Files\Kolumbra\uninstall.exe' /S || fail "the uninstaller ended with status $?"
+run 'C:\Program Files\Kolumbra\uninstall.exe' /S || fail "the uninstaller ended with status $?"
 for _ in $(seq 300); do
     [[ -e "$folder" || -e "$entry" ]] || break
     sleep 0.1

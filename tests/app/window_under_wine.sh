@@ -9,6 +9,14 @@ binary=$(realpath "$1")
 work=$(mktemp -d)
 source "$(dirname "${BASH_SOURCE[0]}")/window_session.sh"
 
+# The Wine services a run starts (the desktop's explorer.exe) live on after it and would hold the
+# test's output open, so that the test never ended: the game writes into files (its errors into
+# the one start_game names, or else wine.stderr).
+printf '#!/bin/sh\n[ -f /dev/stderr ] || exec 2>>"%s/wine.stderr"\nexec "%s" "$@" >>"%s/stdout"\n' \
+    "$work" "$binary" "$work" >"$work/game"
+chmod +x "$work/game"
+binary="$work/game"
+
 # The game names its screenshot as Windows does (Z:\...\shots\NAME.png, the line ending in
 # CR LF); it is in shots/.
 eval "windows_$(declare -f screenshot)"

@@ -3,7 +3,7 @@
 #   ./build.sh play [ARGS...]   install what is missing, build, start the game
 #   ./build.sh test [--sanitize] install what is missing, build, run every test
 #   ./build.sh web [PORT]       install what is missing, build the page for the browser into
-#                               build-web/ and serve it on 127.0.0.1 (port 8000 unless given)
+#                               build-web/ and serve it on 127.0.0.1 (port 6174 unless given)
 #   ./build.sh deb              install what is missing, build the Debian package into build-deb/
 #                               and check it with lintian
 #   ./build.sh windows          install what is missing, cross-build the game for Windows and make
@@ -141,12 +141,14 @@ case "$command" in
             install_missing "${packages[@]}" "${test_packages[@]}"
             build "$here/build-sanitize" -DKOLUMBRA_SANITIZE=ON -DKOLUMBRA_WEB=OFF -DKOLUMBRA_WERROR=ON
             ctest --test-dir "$here/build-sanitize" --output-on-failure -j "$(nproc)"
+            bash "$here/tools/repeat_unit_tests.sh" "$here/build-sanitize" 3
         else
             install_missing "${packages[@]}" "${web_packages[@]}" "${test_packages[@]}" \
                 "${deb_packages[@]}"
             build "$here/build" -DKOLUMBRA_WEB=ON -DKOLUMBRA_SITE_DIR="$here/build-web" \
                 -DKOLUMBRA_WERROR=ON
             ctest --test-dir "$here/build" --output-on-failure -j "$(nproc)"
+            bash "$here/tools/repeat_unit_tests.sh" "$here/build" 10
             # The fuzz targets, built by clang for libFuzzer, carry both sanitizers themselves.
             build "$here/build-fuzz" -DCMAKE_CXX_COMPILER=clang++ -DKOLUMBRA_FUZZ=ON -DKOLUMBRA_WEB=OFF \
                 -DKOLUMBRA_WERROR=ON

@@ -77,7 +77,7 @@ breach "$(includes src | grep -vE "$system_folders" |
 
 # x11_guard.cpp reaches Xlib through SDL's X11 driver, which only Linux builds have.
 breach "$(includes src | grep -vE "$system_folders" | grep -v '^src/host/sdl/x11_guard\.cpp:' |
-    grep -E '#[[:space:]]*include[[:space:]]*<(sys/(file|mman|inotify|eventfd|resource|wait)|poll|pthread|dlfcn|termios)\.h>' ||
+    grep -E '#[[:space:]]*include[[:space:]]*<(sys/(file|mman|inotify|eventfd|resource|wait)|poll|pthread|dlfcn|termios|pwd|grp|dirent)\.h>' ||
     true)" \
     "only src/host/posix/ and src/host/sdl/linux/ may include headers POSIX alone has: add" \
     "what is needed to host/os.h or host/sdl/desktop.h"

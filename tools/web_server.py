@@ -4,19 +4,23 @@
     tools/web_server.py FOLDER [PORT]     prints the address, serves until Ctrl+C
 
 Only regular files inside the folder are served (a symlink that leads out of it is not), never
-a folder's listing; a client that sends nothing for a while is dropped, and only so many are
-served at once. The browser test and the benchmark start the same server inside their own
+a folder's listing; a connection is dropped once it has taken TIMEOUT_S, however slowly its
+client trickles, and only so many are served at once. The browser test and the benchmark start the same server inside their own
 process."""
 
 import functools
 import http
 import http.server
 import os
+import re
+import socket
 import sys
 import threading
 
 TIMEOUT_S = 10
 MAX_CONNECTIONS = 64
+# Not the 8000 that every other project's server takes: the page's worker keeps an address.
+DEFAULT_PORT = 6174
 
 
 class _Handler(http.server.SimpleHTTPRequestHandler):
@@ -31,6 +35,30 @@ class _Handler(http.server.SimpleHTTPRequestHandler):
 
     def log_message(self, format, *args):
         pass
+
+    def setup(self):
+        # The socket's time-out bounds each read alone: a client sending a byte now and then
+        # would hold its connection for ever. The whole exchange gets the time-out too.
+        self._expired = False
+        self._deadline = threading.Timer(self.timeout, self._drop)
+        self._deadline.daemon = True
+        self._deadline.start()
+        super().setup()
+
+    def finish(self):
+        self._deadline.cancel()
+        super().finish()
+
+    def _drop(self):
+        self._expired = True
+        try:
+            self.request.shutdown(socket.SHUT_RDWR)
+        except OSError:
+            pass  # already closed
+
+    def parse_request(self):
+        # A request cut short by the deadline is no request: nothing is answered.
+        return not self._expired and super().parse_request()
 
     def served_file(self):
         """The regular file inside the folder that the request names, or None; raises
@@ -60,10 +88,14 @@ class _Handler(http.server.SimpleHTTPRequestHandler):
         except OSError:
             self.send_error(http.HTTPStatus.NOT_FOUND, "File not found")
             return None
-        self.send_response(http.HTTPStatus.OK)
-        self.send_header("Content-Type", self.guess_type(path))
-        self.send_header("Content-Length", str(os.fstat(served.fileno()).st_size))
-        self.end_headers()
+        try:
+            self.send_response(http.HTTPStatus.OK)
+            self.send_header("Content-Type", self.guess_type(path))
+            self.send_header("Content-Length", str(os.fstat(served.fileno()).st_size))
+            self.end_headers()
+        except OSError:
+            served.close()  # the client went away
+            raise
         return served
 
 
@@ -108,8 +140,9 @@ def main():
     if not os.path.isdir(folder):
         sys.exit(f"kolumbra: there is no folder {folder} to serve; build the page first, as "
                  "./build.sh web does")
-    port_text = sys.argv[2] if len(sys.argv) == 3 else "8000"
-    if not port_text.isdigit() or not 0 <= int(port_text) <= 65535:
+    port_text = sys.argv[2] if len(sys.argv) == 3 else str(DEFAULT_PORT)
+    # isdigit() and int() also take other scripts' digits and superscripts; 0 is any free port.
+    if not re.fullmatch(r"[0-9]{1,5}", port_text) or not 1 <= int(port_text) <= 65535:
         sys.exit(f"kolumbra: {port_text} is not a port; give a number from 1 to 65535, as in "
                  "./build.sh web 8080")
     port = int(port_text)

@@ -1,48 +1,40 @@
 #include "app/input_adapter.h"
 
-#include <algorithm>
-#include <array>
+#include <string_view>
 #include <utility>
 
 #include "platform/key_codes.h"
 #include "screens/game_screen.h"
+#include "screens/pixel_box.h"
+#include "screens/title_screen.h"
 
 namespace kolumbra {
 
 namespace {
 
-struct Area {
-    int x1, y1, x2, y2;  // corners inclusive, in the picture's pixels
-    bool holds(const PointerInput& point) const {
-        return point.x >= x1 && point.x <= x2 && point.y >= y1 && point.y <= y2;
-    }
-};
+// A column's holes and the board's frame and the strip above them, up to the top of the stone in
+// hand that hovers over it.
+constexpr PixelBox columnArea(int column) {
+    const PixelBox holes = columnHoles(column);
+    return {holes.left, stoneInHandY - holeRadiusY, holes.right, holes.bottom};
+}
 
-// The title screen's buttons 1-3, by their outer frames.
-constexpr std::array<Area, 3> titleButtons{{
-    {108, 163, 202, 187},
-    {248, 163, 402, 187},
-    {448, 163, 532, 187},
-}};
+// The question's "(J/N)": "(J" and the left half of the "/" answer yes, the rest no, so that no
+// click between the two letters is lost.
+constexpr std::string_view answers = "(J/N)";
+constexpr PixelBox answerCells =
+    textCells(whoBeginsQuestionRow,
+              whoBeginsQuestionColumn + static_cast<int>(whoBeginsQuestion.find(answers)),
+              static_cast<int>(answers.size()));
+constexpr int answerSplit = (answerCells.left + answerCells.right + 1) / 2;
+constexpr PixelBox answerYes{answerCells.left, answerCells.top, answerSplit - 1,
+                             answerCells.bottom};
+constexpr PixelBox answerNo{answerSplit, answerCells.top, answerCells.right, answerCells.bottom};
+static_assert(whoBeginsQuestion.ends_with(answers), "the question ends with its answers");
 
-// The menu's items on text rows 4, 6, ..., 22: each its button with its shadow, widened to the
-// pointer's column on the left and the marker's on the right.
-constexpr int firstItemRow = 4;
-constexpr int items = 10;
-constexpr int itemsLeft = 448;
-constexpr int itemsRight = 631;
-constexpr int firstItemTop = 40;
-constexpr int itemPitch = 28;
-constexpr int itemHeight = 19;
-
-// The board with the strip above it; each column a strip of the holes' pitch around its holes.
-constexpr Area board{17, 10, 423, 339};
-constexpr int columnPitch = cellCentre(2, 1).x - cellCentre(1, 1).x;
-constexpr int firstColumnLeft = cellCentre(1, 1).x - columnPitch / 2;
-
-// "(J" and "N)" of the question's "(J/N)", on text row 3.
-constexpr Area answerYes{368, 28, 383, 41};
-constexpr Area answerNo{392, 28, 407, 41};
+bool holds(const PixelBox& box, const PointerInput& point) {
+    return box.holds(point.x, point.y);
+}
 
 constexpr KeyEvent character(int code) {
     return {Key::character, static_cast<std::uint8_t>(code)};
@@ -63,8 +55,8 @@ Goal placeGoal(Goal::Kind kind, int target, bool drop = false) {
 }
 
 std::optional<int> titleButtonAt(const PointerInput& point) {
-    for (std::size_t k = 0; k < titleButtons.size(); ++k) {
-        if (titleButtons[k].holds(point)) {
+    for (std::size_t k = 0; k < titleButtonFrames.size(); ++k) {
+        if (holds(titleButtonFrames[k].outer, point)) {
             return static_cast<int>(k) + 1;
         }
     }
@@ -72,22 +64,21 @@ std::optional<int> titleButtonAt(const PointerInput& point) {
 }
 
 std::optional<int> menuRowAt(const PointerInput& point) {
-    for (int k = 0; k < items; ++k) {
-        const int top = firstItemTop + itemPitch * k;
-        if (Area{itemsLeft, top, itemsRight, top + itemHeight - 1}.holds(point)) {
-            return firstItemRow + 2 * k;
+    for (int item = 0; item < menuItems; ++item) {
+        if (holds(menuItemBox(item), point)) {
+            return menuItemRow(item);
         }
     }
     return std::nullopt;
 }
 
 std::optional<int> columnAt(const PointerInput& point) {
-    if (!board.holds(point)) {
-        return std::nullopt;
+    for (int column = 1; column <= 8; ++column) {
+        if (holds(columnArea(column), point)) {
+            return column;
+        }
     }
-    // The frame's few pixels beyond the outer columns' strips belong to those columns.
-    const int column = (point.x - firstColumnLeft + columnPitch) / columnPitch;
-    return std::clamp(column, 1, 8);
+    return std::nullopt;
 }
 
 std::optional<Goal> clickGoal(const GameView& view, const PointerInput& point) {
@@ -107,10 +98,10 @@ std::optional<Goal> clickGoal(const GameView& view, const PointerInput& point) {
             }
             return std::nullopt;
         case KeyWait::firstMove:
-            if (answerYes.holds(point)) {
+            if (holds(answerYes, point)) {
                 return keyGoal(character('J'));
             }
-            if (answerNo.holds(point)) {
+            if (holds(answerNo, point)) {
                 return keyGoal(character('N'));
             }
             return std::nullopt;
@@ -210,7 +201,7 @@ Step stepToward(const GameView& view, const Goal& goal) {
             if (view.pointerRow == goal.target) {
                 return reached(enter);
             }
-            return toward(shorterWay(view.pointerRow / 2, goal.target / 2, items, down, up));
+            return toward(shorterWay(view.pointerRow / 2, goal.target / 2, menuItems, down, up));
         case Goal::Kind::column:
             if (view.wait != KeyWait::column) {
                 break;
@@ -227,12 +218,15 @@ InputAdapter::InputAdapter(Host& host, InputQueue& inputs, View view)
     : host_(host), inputs_(inputs), view_(std::move(view)) {}
 
 void InputAdapter::takeInputs(bool waiting) {
-    const GameView view = view_(waiting);
+    const GameView view = view_(waiting || sliding_);
     while (const auto input = inputs_.next()) {
         const auto* point = std::get_if<PointerInput>(&*input);
-        if (!waiting && point != nullptr && point->kind == PointerInput::Kind::move) {
+        const bool motion = point != nullptr && point->kind == PointerInput::Kind::move;
+        if (!waiting && motion) {
             pendingMotion_ = *point;
-        } else {
+        } else if (waiting || (sliding_ && point != nullptr)) {
+            // Whatever is taken now came after the motion kept from a busy moment.
+            pendingMotion_.reset();
             goal_ = goalAfter(view, *input, goal_);
         }
     }
@@ -250,6 +244,10 @@ bool InputAdapter::typeTowardGoal() {
 
 void InputAdapter::waitUntil(double time_s, Wake wake) {
     const bool waiting = wake == Wake::onInput;
+    waitedForInput_ = waiting;
+    if (waiting) {
+        sliding_ = false;
+    }
     if (waiting && !typed_) {
         if (pendingMotion_) {
             goal_ = goalAfter(view_(true), *std::exchange(pendingMotion_, std::nullopt), goal_);
@@ -266,12 +264,16 @@ void InputAdapter::waitUntil(double time_s, Wake wake) {
 }
 
 std::optional<KeyEvent> InputAdapter::nextKey() {
-    if (typed_) {
-        return std::exchange(typed_, std::nullopt);
-    }
-    auto key = host_.nextKey();
-    if (key) {
+    const bool typed = typed_.has_value();
+    const std::optional<KeyEvent> key =
+        typed ? std::exchange(typed_, std::nullopt) : host_.nextKey();
+    if (key && !typed) {
         goal_.reset();
+    }
+    if (key) {
+        // The player's stone slides on a left or right key taken at the wait for the move.
+        sliding_ = waitedForInput_ && (key->key == Key::left || key->key == Key::right) &&
+                   view_(true).wait == KeyWait::column;
     }
     return key;
 }

@@ -13,8 +13,8 @@ namespace kolumbra {
 // What the input adapter reads of the game at a wait for input.
 struct GameView {
     KeyWait wait = KeyWait::none;  // none also while the game is busy
-    int selectedButton = 3;
-    int pointerRow = 4;
+    int selectedButton = firstSelectedButton;
+    int pointerRow = firstPointerRow;
     int moveColumn = 1;
 };
 
@@ -51,8 +51,9 @@ Step stepToward(const GameView& view, const Goal& goal);
 // input it types the key that brings the game toward the goal of the latest input, through the
 // same nextKey() as the keyboard's, so that a recording of the session holds keys only. Inputs
 // that come while the game is busy are dropped, except the latest motion, which is taken at the
-// next wait (so the stone still follows a pointer that moved during a slide). A key from the
-// keyboard ends the goal.
+// next wait (so the stone still follows a pointer that moved during a slide), and a click or a
+// right click while the player's stone slides, which stays the goal (so the stone goes on to the
+// clicked column and drops, or the menu opens). A key from the keyboard ends the goal.
 class InputAdapter final : public Host {
   public:
     using View = std::function<GameView(bool waiting)>;
@@ -77,6 +78,8 @@ class InputAdapter final : public Host {
     std::optional<Goal> goal_;
     std::optional<PointerInput> pendingMotion_;
     std::optional<KeyEvent> typed_;
+    bool waitedForInput_ = false;  // the last wait was one for input
+    bool sliding_ = false;         // since a slide key of the player's move, until the next wait
 };
 
 }  // namespace kolumbra

@@ -1,7 +1,10 @@
 // kolumbra: four in a row against the computer, in a window or as a scripted headless run.
 
+#include <algorithm>
 #include <cstdlib>
 #include <deque>
+#include <filesystem>
+#include <functional>
 #include <iostream>
 #include <optional>
 #include <span>
@@ -19,6 +22,7 @@
 #include "host/os.h"
 #include "host/output_file.h"
 #include "host/paced_host.h"
+#include "host/part_files.h"
 #include "host/playback_host.h"
 #include "host/png_writer.h"
 #include "host/printable.h"
@@ -56,13 +60,36 @@ Script readScript(const std::string& path) {
     try {
         return parseScript(text);
     } catch (const std::runtime_error& error) {
-        throw BadInput("kolumbra: " + printable(path) + ": " + error.what());
+        throw BadInput("kolumbra: " + printablePath(path) + ": " + error.what());
     }
 }
 
+// The shots a script takes, each by its file name in the folder the command line chose.
+std::vector<std::string> shotNames(const std::vector<ScriptToken>& tokens) {
+    std::vector<std::string> names;
+    for (const ScriptToken& token : tokens) {
+        if (token.kind == ScriptToken::Kind::shot) {
+            names.push_back(token.path);
+        }
+    }
+    return names;
+}
+
+std::string shotPath(const Options& options, const std::string& name) {
+    return options.shotsFolder + "/" + name;
+}
+
+[[noreturn]] void cannotUse(const std::string& what, const std::string& path,
+                            const std::string& why) {
+    throw BadInput("kolumbra: cannot write " + what + " " + printablePath(path) + ": " + why +
+                   "; name a regular file in a folder you can write to");
+}
+
 // Every file the run writes, and the script it reads: refused before the run when an output
-// cannot be written, or when two of them name one file.
-void refuseUnusableFiles(const Options& options, const std::vector<ScriptToken>& tokens) {
+// cannot be written, or when two of them name one file (the window's settings among them).
+// Part files that runs gone have left where this one writes are removed.
+void refuseUnusableFiles(const Options& options, const std::vector<ScriptToken>& tokens,
+                         const std::optional<std::filesystem::path>& windowSettings) {
     struct Named {
         std::string what;
         std::string path;
@@ -71,27 +98,46 @@ void refuseUnusableFiles(const Options& options, const std::vector<ScriptToken>&
                                {"--state", options.statePath},
                                {"--tones", options.tonesPath},
                                {"--wav", options.wavPath}};
-    for (const ScriptToken& token : tokens) {
-        if (token.kind == ScriptToken::Kind::shot) {
-            outputs.push_back({"the script's shot:", token.path});
-        }
-    }
     std::erase_if(outputs, [](const Named& output) { return output.path.empty(); });
     for (const auto& [what, path] : outputs) {
         if (const auto why = whyUnwritable(path)) {
-            throw BadInput("kolumbra: cannot write " + what + " " + printable(path) + ": " + *why +
-                           "; name a regular file in a folder you can write to");
+            cannotUse(what, path, *why);
+        }
+    }
+    std::vector<std::string> shots = shotNames(tokens);
+    if (!shots.empty() && options.shotsFolder.empty()) {
+        std::cerr << "kolumbra: the script's shot: pictures are not saved; give --shots FOLDER "
+                     "to save them there\n";
+    } else if (!shots.empty()) {
+        std::sort(shots.begin(), shots.end());
+        if (const auto twice = std::adjacent_find(shots.begin(), shots.end());
+            twice != shots.end()) {
+            throw BadInput("kolumbra: the script's shot:" + printable(*twice) +
+                           " comes twice, and a shot never replaces a file; give each its own "
+                           "name");
+        }
+        for (const std::string& name : shots) {
+            const std::string path = shotPath(options, name);
+            if (const auto why = whyUnwritable(path, OverExisting::refuse)) {
+                throw BadInput("kolumbra: cannot save the script's shot:" + printable(name) +
+                               " as " + printablePath(path) + ": " + *why +
+                               "; give --shots a folder you can write to, without that file");
+            }
+            outputs.push_back({"the script's shot:", path});
         }
     }
     outputs.push_back({"--record", options.recordPath});
     outputs.push_back({"--script", options.scriptPath});
+    if (windowSettings) {
+        outputs.push_back({"the window settings", windowSettings->string()});
+    }
     std::erase_if(outputs, [](const Named& output) { return output.path.empty(); });
     for (std::size_t one = 0; one < outputs.size(); ++one) {
         for (std::size_t other = one + 1; other < outputs.size(); ++other) {
             if (sameFile(outputs[one].path, outputs[other].path)) {
                 throw BadInput("kolumbra: " + outputs[one].what + " " +
-                               printable(outputs[one].path) + " and " + outputs[other].what + " " +
-                               printable(outputs[other].path) +
+                               printablePath(outputs[one].path) + " and " + outputs[other].what +
+                               " " + printablePath(outputs[other].path) +
                                " name the same file; give each its own");
             }
         }
@@ -101,18 +147,65 @@ void refuseUnusableFiles(const Options& options, const std::vector<ScriptToken>&
                        " seconds of sound; give --max-seconds " + secondsText(longestWav_s) +
                        " or less");
     }
+    for (const auto& [what, path] : outputs) {
+        if (what != "--script") {
+            removeStalePartFiles(std::filesystem::path(path).parent_path().empty()
+                                     ? "."
+                                     : std::filesystem::path(path).parent_path().string());
+        }
+    }
 }
 
+// The outputs written at the end of a run, each whether or not one before it failed: every
+// failure is said in its line, and the run ends with status 1.
+class OutputWrites {
+  public:
+    void write(const std::function<void()>& step) {
+        try {
+            step();
+        } catch (const std::runtime_error& error) {
+            std::cerr << error.what() << '\n';
+            failed_ = true;
+        }
+    }
+    int status() const { return failed_ ? 1 : 0; }
+
+  private:
+    bool failed_ = false;
+};
+
 // The picture and the state at the end of a run, as the command line asks.
-void writeEndOfRun(const Options& options, Machine& machine) {
+void writeEndOfRun(const Options& options, Machine& machine, OutputWrites& writes) {
     if (!options.screenshotPath.empty()) {
-        Frame frame;
-        machine.ega().render(frame, true);
-        writePng(options.screenshotPath, frame);
+        writes.write([&] {
+            Frame frame;
+            machine.renderPicture(frame);
+            writePng(options.screenshotPath, frame);
+        });
     }
     if (!options.statePath.empty()) {
-        writeFileReplacing(options.statePath, describeState(machine));
+        writes.write([&] { writeFileReplacing(options.statePath, describeState(machine)); });
     }
+}
+
+// A script's shot: the picture at that point (the page with blinking text in its on phase), in
+// the folder the command line chose, never over a file.
+void takeShots(const Options& options, Machine& machine, OutputWrites& writes, auto& host) {
+    if (options.shotsFolder.empty()) {
+        return;
+    }
+    host.setShooter([&options, &machine, &writes](const std::string& name) {
+        writes.write([&] {
+            Frame frame;
+            machine.renderPicture(frame);
+            const std::string path = shotPath(options, name);
+            if (!writePng(path, frame, OverExisting::refuse)) {
+                throw std::runtime_error("kolumbra: shot:" + printable(name) +
+                                         " not saved: " + printablePath(path) +
+                                         " has come meanwhile, and a shot never replaces a file");
+            }
+        });
+    });
 }
 
 // The speaker's sound until end_s, or until its last tone ends, as a WAV file.
@@ -132,28 +225,26 @@ void writeSpeaker(const std::string& path, const std::deque<ToneSegment>& tones,
              });
 }
 
-void drawSnapshots(Machine& machine, auto& host) {
-    host.setSnapshot([&machine](Frame& frame) { machine.ega().render(frame, true); });
-}
-
 int runHeadless(const Options& options) {
     Script script = readScript(options.scriptPath);
-    refuseUnusableFiles(options, script.tokens);
+    refuseUnusableFiles(options, script.tokens, std::nullopt);
     const double startOfDay_s = options.startOfDay_s.value_or(script.startOfDay_s.value_or(noon_s));
     HeadlessHost host(std::move(script.tokens), options.maxSeconds);
     InputAdapter adapter(host, host.inputs());
     Machine machine(adapter, startOfDay_s, 1.0 / 60);
-    drawSnapshots(machine, host);
+    machine.showColours(options.shownColours);
+    OutputWrites writes;
+    takeShots(options, machine, writes, host);
     playUntilEnd(machine);
 
-    writeEndOfRun(options, machine);
+    writeEndOfRun(options, machine, writes);
     if (!options.tonesPath.empty()) {
-        writeFileReplacing(options.tonesPath, describeTones(host.tones()));
+        writes.write([&] { writeFileReplacing(options.tonesPath, describeTones(host.tones())); });
     }
     if (!options.wavPath.empty()) {
-        writeSpeaker(options.wavPath, host.tones(), host.now());
+        writes.write([&] { writeSpeaker(options.wavPath, host.tones(), host.now()); });
     }
-    return 0;
+    return writes.status();
 }
 
 int runWindow(const Options& options) {
@@ -161,7 +252,9 @@ int runWindow(const Options& options) {
     if (!options.scriptPath.empty()) {
         script = readScript(options.scriptPath);
     }
-    refuseUnusableFiles(options, script ? script->tokens : std::vector<ScriptToken>{});
+    // The window opens as it was left, unless the command line says otherwise.
+    const std::optional<std::filesystem::path> keptShape = windowConfigPath();
+    refuseUnusableFiles(options, script ? script->tokens : std::vector<ScriptToken>{}, keptShape);
     const double startOfDay_s = options.startOfDay_s.value_or(
         script && script->startOfDay_s ? *script->startOfDay_s : localTimeOfDay());
     // The recording is made before the window opens, so that a bad name shows no window, and
@@ -177,10 +270,9 @@ int runWindow(const Options& options) {
     if (!options.recordPath.empty()) {
         recording([&] { recorder.emplace(options.recordPath, options.force, startOfDay_s); });
     }
-    // The window opens as it was left, unless the command line says otherwise.
-    const std::optional<std::filesystem::path> keptShape = windowConfigPath();
-    SdlHost window(withKeptShape(
-        options.window, keptShape ? loadWindowConfig(*keptShape, std::cerr) : std::nullopt));
+    const KeptWindow kept = keptShape ? loadWindowConfig(*keptShape, std::cerr) : KeptWindow{};
+    SdlHost window(withKeptShape(options.window, kept.shape));
+    const WindowShape opened = window.shape();
     window.showIcon(windowIcon());
     // Below the paced host, so that the keys the mouse and the pad type are recorded as keys.
     InputAdapter windowInputs(window, window.inputs());
@@ -205,22 +297,27 @@ int runWindow(const Options& options) {
     }
     Host& host = scriptInputs ? static_cast<Host&>(*scriptInputs) : paced;
     Machine machine(host, startOfDay_s, window.refreshInterval_s());
+    machine.showColours(options.shownColours);
+    OutputWrites writes;
     if (playback) {
-        drawSnapshots(machine, *playback);
+        takeShots(options, machine, writes, *playback);
     }
     if (playUntilEnd(machine) && recorder) {
         recorder->programEnded();
     }
-    if (keptShape) {
-        saveWindowConfig(*keptShape, window.shape(), std::cerr);
+    if (keptShape && !kept.leaveAlone) {
+        const WindowShape keep = shapeToKeep(kept.shape, opened, window.shape());
+        if (keep != kept.shape.value_or(WindowShape{})) {
+            saveWindowConfig(*keptShape, keep, std::cerr);
+        }
     }
-    writeEndOfRun(options, machine);
+    writeEndOfRun(options, machine, writes);
     if (window.displayGone()) {
         // Nothing of the window can be closed any more: the process ends without it.
         std::cerr << "kolumbra: the display went away\n";
         std::_Exit(1);
     }
-    return 0;
+    return writes.status();
 }
 
 }  // namespace
@@ -253,7 +350,8 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (options.headless) {
-        startup_signals::restoreDefaults();  // a scripted run ends by a signal as commands do
+        // A scripted run ends by a signal as commands do, leaving no part file behind.
+        startup_signals::endBySignals(removePartFiles);
     }
     try {
         return options.headless ? runHeadless(options) : runWindow(options);

@@ -8,13 +8,57 @@
 
 #include "app/program.h"
 #include "host/printable.h"
+#include "platform/time_of_day.h"
 
 namespace kolumbra {
 
 namespace {
 
 // A run idling this long takes about a second and a half; longer ones would take hours.
-constexpr double longestRun_s = 24 * 3600.0;
+constexpr double longestRun_s = secondsPerDay;
+
+// The help and the messages write the limits from the constants that the parsing checks.
+constexpr std::string decimal(int value) {
+    std::string digits;
+    do {
+        digits.insert(digits.begin(), static_cast<char>('0' + value % 10));
+        value /= 10;
+    } while (value > 0);
+    return digits;
+}
+
+constexpr std::string sizeText(int width_px, int height_px) {
+    return decimal(width_px) + "x" + decimal(height_px);
+}
+
+constexpr std::string windowSizes() {
+    return "from " + sizeText(WindowSettings::smallestWidth_px, WindowSettings::smallestHeight_px) +
+           " to " + sizeText(WindowSettings::largestWidth_px, WindowSettings::largestHeight_px);
+}
+
+constexpr std::string longestRun() {
+    return decimal(static_cast<int>(longestRun_s));
+}
+
+// The text `make` returns, made while compiling and kept for the table's views.
+template <auto make>
+constexpr auto keptChars = [] {
+    std::array<char, make().size()> chars{};
+    std::ranges::copy(make(), chars.begin());
+    return chars;
+}();
+template <auto make>
+constexpr std::string_view kept{keptChars<make>.data(), keptChars<make>.size()};
+
+constexpr std::string windowHelp() {
+    return "open the window at this size, " + windowSizes() +
+           "\n(by default as large as fits, up to " +
+           sizeText(WindowSettings::preferredWidth_px, WindowSettings::preferredHeight_px) + ")";
+}
+
+constexpr std::string maxSecondsHelp() {
+    return "end after N seconds of virtual time (default 3600, at\nmost " + longestRun() + ")";
+}
 
 [[noreturn]] void badValue(const std::string& option, const std::string& wanted,
                            const std::string& value) {
@@ -27,14 +71,15 @@ double parseSeconds(const std::string& text) {
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
     if (error != std::errc{} || end != text.data() + text.size() || !(value > 0) ||
         !(value <= longestRun_s)) {
-        badValue("--max-seconds", "a positive number of seconds up to 86400 (a day)", text);
+        badValue("--max-seconds", "a positive number of seconds up to " + longestRun() + " (a day)",
+                 text);
     }
     return value;
 }
 
 // WIDTHxHEIGHT, each side in the range the window accepts.
 void parseWindowSize(const std::string& text, WindowSettings& window) {
-    const std::string wanted = "WIDTHxHEIGHT, from 160x120 to 7680x4320";
+    const std::string wanted = "WIDTHxHEIGHT, " + windowSizes();
     const std::size_t cross = text.find_first_of("xX");
     const auto side = [&](std::size_t from, std::size_t to, int smallest, int largest) {
         int value = 0;
@@ -59,9 +104,7 @@ void parseWindowSize(const std::string& text, WindowSettings& window) {
 constexpr OptionSpec table[] = {
     {"--fullscreen", "", "", Runs::window, "start in full screen (Alt+Enter or F11 toggles it)",
      [](Options& options, const std::string&) { options.window.fullScreen = true; }},
-    {"--window", "", "WIDTHxHEIGHT", Runs::window,
-     "open the window at this size, from 160x120 to 7680x4320\n"
-     "(by default as large as fits, up to 1280x960)",
+    {"--window", "", "WIDTHxHEIGHT", Runs::window, kept<windowHelp>,
      [](Options& options, const std::string& value) { parseWindowSize(value, options.window); }},
     {"--mute", "", "", Runs::window, "play without sound; open no audio device",
      [](Options& options, const std::string&) { options.window.mute = true; }},
@@ -77,21 +120,40 @@ constexpr OptionSpec table[] = {
      "F12 saves the 640 x 350 picture itself, not the 640 x 480\n"
      "one the window shows",
      [](Options& options, const std::string&) { options.window.rawScreenshots = true; }},
-    {"--script", "", "FILE", Runs::both,
+    {"--script", "", "FILE", Runs::windowOrScripted,
      "the keys to play: in the window at real speed, then the\n"
      "keyboard is handed over; with --headless, the run's keys",
      [](Options& options, const std::string& value) { options.scriptPath = value; }},
-    {"--time", "", "HH:MM:SS[.sss]", Runs::both,
+    {"--time", "", "HH:MM:SS[.sss]", Runs::windowOrScripted,
      "start at this time of day, which seeds the random source\n"
      "(it wins over a script's time:; by default a scripted run\n"
      "starts at 12:00:00, the window at the time of day)",
      [](Options& options, const std::string& value) {
          options.startOfDay_s = parseTimeOfDay(value, "--time");
      }},
-    {"--screenshot", "", "OUT.png", Runs::both, "save the last picture as a 640 x 350 PNG",
+    {"--palette", "", "NAME", Runs::windowOrScripted,
+     "show the game in this palette: ega (the EGA's colours,\n"
+     "the default) or colour-blind (the player's stones light\n"
+     "yellow-green, told from the red ones also without red,\n"
+     "green or blue cones); the game and its recordings stay\n"
+     "the same",
+     [](Options& options, const std::string& value) {
+         const HostPalette* const palette = hostPaletteNamed(value);
+         if (palette == nullptr) {
+             badValue("--palette", hostPaletteNames(), value);
+         }
+         options.shownColours = palette->colours;
+     }},
+    {"--screenshot", "", "OUT.png", Runs::windowOrScripted,
+     "save the last picture as a 640 x 350 PNG",
      [](Options& options, const std::string& value) { options.screenshotPath = value; }},
-    {"--state", "", "OUT.txt", Runs::both, "write the game state at the end, one name=value a line",
+    {"--state", "", "OUT.txt", Runs::windowOrScripted,
+     "write the game state at the end, one name=value a line",
      [](Options& options, const std::string& value) { options.statePath = value; }},
+    {"--shots", "", "FOLDER", Runs::windowOrScripted,
+     "save the script's shot:NAME.png pictures in FOLDER, none\n"
+     "over a file that is there (without it they save nothing)",
+     [](Options& options, const std::string& value) { options.shotsFolder = value; }},
     {"--headless", "", "", Runs::scripted,
      "run without a window or sound, on a virtual clock\n"
      "(needs --script)",
@@ -100,13 +162,11 @@ constexpr OptionSpec table[] = {
      [](Options& options, const std::string& value) { options.tonesPath = value; }},
     {"--wav", "", "OUT.wav", Runs::scripted, "write the speaker's sound",
      [](Options& options, const std::string& value) { options.wavPath = value; }},
-    {"--max-seconds", "", "N", Runs::scripted,
-     "end after N seconds of virtual time (default 3600, at\n"
-     "most 86400)",
+    {"--max-seconds", "", "N", Runs::scripted, kept<maxSecondsHelp>,
      [](Options& options, const std::string& value) { options.maxSeconds = parseSeconds(value); }},
-    {"--help", "-h", "", Runs::any, "show this text",
+    {"--help", "-h", "", Runs::insteadOfARun, "show this text",
      [](Options& options, const std::string&) { options.help = true; }},
-    {"--version", "", "", Runs::any, "show the version",
+    {"--version", "", "", Runs::insteadOfARun, "show the version",
      [](Options& options, const std::string&) { options.version = true; }},
 };
 
@@ -188,6 +248,8 @@ Options parseOptions(const std::vector<std::string>& arguments) {
     check(options.recordPath.empty() || options.scriptPath.empty(),
           "--record and --script: record a new session or play one back, not both at once");
     check(!options.force || !options.recordPath.empty(), "--force goes with --record FILE");
+    check(options.shotsFolder.empty() || !options.scriptPath.empty(),
+          "--shots goes with --script FILE, whose shot: tokens it saves");
     return options;
 }
 
@@ -195,9 +257,9 @@ std::string usage() {
     constexpr std::size_t helpColumn = 26;
     constexpr std::array<std::pair<Runs, const char*>, 4> sections{{
         {Runs::window, "In the window:\n"},
-        {Runs::both, "In the window and in scripted runs:\n"},
+        {Runs::windowOrScripted, "In the window and in scripted runs:\n"},
         {Runs::scripted, "In scripted runs:\n"},
-        {Runs::any, ""},
+        {Runs::insteadOfARun, ""},
     }};
     std::string text =
         "usage: kolumbra [OPTION...]                       play in a window\n"

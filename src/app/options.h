@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "host/sdl/window_settings.h"
+#include "platform/shown_colours.h"
 
 namespace kolumbra {
 
@@ -20,16 +21,18 @@ struct Options {
     std::string statePath;
     std::string tonesPath;
     std::string wavPath;
+    std::string shotsFolder;  // where a script's shot: tokens save; without it they save nothing
     double maxSeconds = 3600;
     std::string recordPath;
     bool force = false;  // --record may replace an existing file
     WindowSettings window;
+    ShownColours shownColours = egaShownColours();  // --palette
     bool help = false;
     bool version = false;
 };
 
-// The runs an option applies to.
-enum class Runs : std::uint8_t { window, both, scripted, any };
+// The runs an option applies to; --help and --version show their text instead of a run.
+enum class Runs : std::uint8_t { window, windowOrScripted, scripted, insteadOfARun };
 
 // One option of the command line: the parsing and --help both come from the table of these.
 struct OptionSpec {

@@ -25,6 +25,8 @@ inline constexpr const char* playingGuide =
     "  Question  Wollen Sie mit dem ersten Zug beginnen? (J/N) = do you want the first move?\n"
     "            J = Ja, yes: you begin; N = Nein, no: the computer begins\n"
     "  Time bar  the bar under the menu shrinks while you think; when it runs out, the game\n"
-    "            is abandoned without a result and a new one begins\n";
+    "            is abandoned without a result and the menu opens over its board, with\n"
+    "            Spiel fortsetzen refused; a new game begins when you choose Neues Spiel\n"
+    "            starten\n";
 
 }  // namespace kolumbra

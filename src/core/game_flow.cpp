@@ -25,8 +25,6 @@ namespace kolumbra {
 
 namespace {
 
-constexpr std::string_view whoBeginsQuestion = "Wollen Sie mit dem ersten Zug beginnen? (J/N)";
-
 void startUpSettings() {
     soundOn = 1;
     levelName = levelNameOf(Level::expert);
@@ -116,7 +114,7 @@ void startNewGame() {
 }
 
 void askWhoBegins() {
-    moveCursor(3, 6);
+    moveCursor(whoBeginsQuestionRow, whoBeginsQuestionColumn);
     setColour(colour::blue);
     printLine(whoBeginsQuestion);
     keyWait = KeyWait::firstMove;
@@ -126,7 +124,7 @@ void askWhoBegins() {
             return static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
         });
     } while (firstMoveAnswer != "J" && firstMoveAnswer != "N");
-    moveCursor(3, 6);
+    moveCursor(whoBeginsQuestionRow, whoBeginsQuestionColumn);
     printLine(std::string(whoBeginsQuestion.size(), ' '));
 }
 

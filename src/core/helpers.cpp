@@ -6,7 +6,7 @@ namespace kolumbra {
 
 void waitSeconds(double seconds) {
     const double start = secondsSinceMidnight();
-    while (secondsElapsedSince(start) <= seconds) {
+    while (withinSeconds(start, seconds)) {
     }
 }
 

@@ -18,9 +18,9 @@ std::int16_t timeBarX = 0;
 Image stoneImage;
 std::string firstMoveAnswer;
 bool thinkTimeArmed = false;
-int selectedButton = 3;
-int pointerRow = 4;
-int landingFound = 1;
+int selectedButton = firstSelectedButton;
+int pointerRow = firstPointerRow;
+int landingFound = firstLandingFound;
 KeyWait keyWait = KeyWait::none;
 
 void resetState() {
@@ -40,9 +40,9 @@ void resetState() {
     stoneImage = Image{};
     firstMoveAnswer.clear();
     thinkTimeArmed = false;
-    selectedButton = 3;
-    pointerRow = 4;
-    landingFound = 1;
+    selectedButton = firstSelectedButton;
+    pointerRow = firstPointerRow;
+    landingFound = firstLandingFound;
     keyWait = KeyWait::none;
 }
 

@@ -32,10 +32,13 @@ extern bool thinkTimeArmed;
 
 // The title screen's highlighted button: 1 "Anleitung", 2 "Programm-Info", 3 "Start".
 extern int selectedButton;
+inline constexpr int firstSelectedButton = 3;
 // The text row of the options menu's pointer: 4, 6, ..., 22.
 extern int pointerRow;
+inline constexpr int firstPointerRow = 4;
 // 0 after a drop found the column full, so that the next pass of the player's move buzzes.
 extern int landingFound;
+inline constexpr int firstLandingFound = 1;
 
 // What the key the program waits for answers. Each procedure that waits for a key says so here
 // before it polls; the input adapter reads it to turn a click or a pad button into keys.

@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <iostream>
 #include <stdexcept>
 #include <utility>
 
@@ -18,26 +19,67 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// As many links as the system follows in one name.
+constexpr int mostLinks = 40;
+
 [[noreturn]] void cannotWrite(const std::string& path, const std::string& cause) {
-    throw std::runtime_error("kolumbra: cannot write " + printable(path) + ": " + cause);
+    throw std::runtime_error("kolumbra: cannot write " + printablePath(path) + ": " + cause);
 }
 
-// What a name stands for: the file a symbolic link at it points to, or the name itself.
-std::optional<fs::path> resolved(const std::string& path) {
-    std::error_code error;
-    if (!fs::is_symlink(path, error)) {
-        return fs::path(path);
-    }
-    fs::path target = fs::canonical(path, error);
-    if (error) {
-        return std::nullopt;
-    }
-    return target;
+std::string folderOf(const std::string& path) {
+    const std::string parent = fs::path(path).parent_path().string();
+    return parent.empty() ? "." : parent;
 }
 
-fs::path folderOf(const fs::path& path) {
-    const fs::path parent = path.parent_path();
-    return parent.empty() ? fs::path(".") : parent;
+// A name with the links at its end followed as the system follows them (those within its
+// folders it follows itself when the file is opened): `problem` says why not.
+struct Resolution {
+    std::string target;
+    std::string problem;
+};
+
+Resolution resolveLinks(const std::string& path) {
+    std::string current = path;
+    for (int links = 0; links <= mostLinks; ++links) {
+        std::error_code error;
+        const fs::file_status status = fs::symlink_status(current, error);
+        if (status.type() == fs::file_type::not_found && links > 0) {
+            return {current, "it is a symbolic link to nothing"};
+        }
+        if (error || !fs::is_symlink(status)) {
+            return {current, {}};  // a new file, or a folder the write will say about
+        }
+        const std::string folder = folderOf(current);
+        if (!os::followable(current, folder)) {
+            return {current,
+                    "it is another user's symbolic link in a folder shared by all users, which "
+                    "is not followed; name the file itself"};
+        }
+        const fs::path next = fs::read_symlink(current, error);
+        if (error) {
+            return {current, "its symbolic link cannot be read"};
+        }
+        current = next.is_absolute() ? next.string() : (fs::path(folder) / next).string();
+    }
+    return {current, "it is a chain of too many symbolic links"};
+}
+
+// Why the folder a file is to be written in is missing: a file where it or a folder above it
+// should be, or nothing there at all.
+std::string whyNoFolder(const std::string& folder) {
+    for (fs::path above = folder; !above.empty(); above = above.parent_path()) {
+        struct stat status {};
+        if (::stat(above.string().c_str(), &status) == 0) {
+            if (!S_ISDIR(status.st_mode)) {
+                return printablePath(above.string()) + " is a file where a folder should be";
+            }
+            break;
+        }
+        if (above == above.parent_path()) {
+            break;
+        }
+    }
+    return "there is no folder " + printablePath(folder);
 }
 
 // Writes all of `bytes`, or says why not.
@@ -57,106 +99,122 @@ std::optional<int> writeAll(int file, std::string_view bytes) {
 
 }  // namespace
 
-PartFile createPartFile(const std::string& folder) {
-    constexpr int attempts = 100;
-    PartFile part;
-    for (int attempt = 0; attempt < attempts && part.descriptor < 0; ++attempt) {
-        part.path = (fs::path(folder) / (".kolumbra-" + std::to_string(os::processId()) + "-" +
-                                         std::to_string(attempt) + ".part"))
-                        .string();
-        part.descriptor = os::createNewFile(part.path);
-        part.error = part.descriptor < 0 ? errno : 0;
-        if (part.error != 0 && part.error != EEXIST) {
-            break;
-        }
+std::optional<std::string> takeOwnership(int descriptor,
+                                         const std::optional<os::FileOwnership>& old,
+                                         const std::string& path) {
+    os::OwnershipTaken taken = os::inheritOwnership(descriptor, old, path);
+    if (taken.error != 0) {
+        cannotWrite(path, std::strerror(taken.error));
     }
-    return part;
+    return std::move(taken.note);
 }
 
-ReplacingFile::ReplacingFile(const std::string& path) : path_(path) {
-    const std::optional<fs::path> target = resolved(path);
-    if (!target) {
-        cannotWrite(path, "it is a symbolic link to nothing");
+ReplacingFile::ReplacingFile(const std::string& path, OverExisting over)
+    : path_(path), over_(over) {
+    const Resolution resolution = resolveLinks(path);
+    if (!resolution.problem.empty()) {
+        cannotWrite(path, resolution.problem);
     }
-    target_ = target->string();
+    target_ = resolution.target;
     struct stat existing {};
-    if (::stat(target_.c_str(), &existing) == 0) {
-        if (!S_ISREG(existing.st_mode)) {
-            cannotWrite(path, "it is not a regular file");
-        }
-        mode_ = existing.st_mode & 07777;
+    if (::stat(target_.c_str(), &existing) == 0 && !S_ISREG(existing.st_mode)) {
+        cannotWrite(path, "it is not a regular file");
     }
-    const PartFile part = createPartFile(folderOf(*target).string());
-    if (part.descriptor < 0) {
-        cannotWrite(path, std::strerror(part.error));
-    }
-    file_ = part.descriptor;
-    part_ = part.path;
-}
-
-ReplacingFile::~ReplacingFile() {
-    if (file_ >= 0) {
-        ::close(file_);
-        ::unlink(part_.c_str());
+    part_.emplace(folderOf(target_));
+    if (part_->descriptor() < 0) {
+        cannotWrite(path, std::strerror(part_->error()));
     }
 }
 
 void ReplacingFile::fail(int error) {
-    ::close(file_);
-    file_ = -1;
-    ::unlink(part_.c_str());
+    part_.reset();
     cannotWrite(path_, std::strerror(error));
 }
 
 void ReplacingFile::write(std::string_view bytes) {
-    if (const std::optional<int> error = writeAll(file_, bytes)) {
+    if (const std::optional<int> error = writeAll(part_->descriptor(), bytes)) {
         fail(*error);
     }
 }
 
-void ReplacingFile::commit() {
-    if (mode_ && !os::keepPermissions(file_, *mode_)) {
-        fail(errno);
+bool ReplacingFile::commit() {
+    const std::optional<os::FileOwnership> old =
+        over_ == OverExisting::replace ? os::ownership(target_) : std::nullopt;
+    const std::optional<std::string> note = takeOwnership(part_->descriptor(), old, path_);
+    int error = part_->close();
+    if (error == 0) {
+        error = part_->renameTo(target_, over_ == OverExisting::replace);
     }
-    const int file = std::exchange(file_, -1);
-    if (::close(file) != 0 || !os::replaceFile(part_, target_)) {
-        const int error = errno;
-        ::unlink(part_.c_str());
+    part_.reset();
+    if (error == EEXIST && over_ == OverExisting::refuse) {
+        return false;
+    }
+    if (error != 0) {
         cannotWrite(path_, std::strerror(error));
     }
+    if (note) {
+        std::cerr << *note << '\n';
+    }
+    return true;
 }
 
-void writeFileReplacing(const std::string& path, std::string_view bytes) {
-    ReplacingFile file(path);
+bool writeFileReplacing(const std::string& path, std::string_view bytes, OverExisting over) {
+    ReplacingFile file(path, over);
     file.write(bytes);
-    file.commit();
+    return file.commit();
 }
 
-std::optional<std::string> whyUnwritable(const std::string& path) {
-    const std::optional<fs::path> target = resolved(path);
-    if (!target) {
-        return "it is a symbolic link to nothing";
+std::optional<std::string> whyNameUnusable(const std::string& path) {
+    const std::size_t longestPath = os::longestPath_bytes();
+    const std::size_t longestName = os::longestName_bytes();
+    if (path.size() > longestPath) {
+        return "it is longer than " + std::to_string(longestPath) + " bytes";
+    }
+    if (fs::path(path).filename().string().size() > longestName) {
+        return "its name is longer than " + std::to_string(longestName) + " bytes";
+    }
+    if (folderOf(path).size() + 1 + partNameLongest_bytes > longestPath) {
+        return "its folder's path is too long for the file written beside it (over " +
+               std::to_string(longestPath - 1 - partNameLongest_bytes) + " bytes)";
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string> whyUnwritable(const std::string& path, OverExisting over) {
+    const Resolution resolution = resolveLinks(path);
+    if (!resolution.problem.empty()) {
+        return resolution.problem;
+    }
+    const std::string& target = resolution.target;
+    if (const auto why = whyNameUnusable(target)) {
+        return why;
+    }
+    const std::string folder = folderOf(target);
+    struct stat folderStatus {};
+    if (::stat(folder.c_str(), &folderStatus) != 0 || !S_ISDIR(folderStatus.st_mode)) {
+        return whyNoFolder(folder);
+    }
+    if (!os::folderWritable(folder)) {
+        return "the folder " + printablePath(folder) + " is not writable";
     }
     struct stat existing {};
-    if (::stat(target->string().c_str(), &existing) == 0) {
+    if (::stat(target.c_str(), &existing) == 0) {
         if (S_ISDIR(existing.st_mode)) {
             return "it is a folder";
         }
         if (!S_ISREG(existing.st_mode)) {
             return "it is not a regular file";
         }
+        if (over == OverExisting::refuse) {
+            return "a file stands there, which is never replaced";
+        }
         // Also for root, who may write anything: a file made read-only is kept so.
-        if ((existing.st_mode & 0222) == 0 || ::access(target->string().c_str(), W_OK) != 0) {
+        if ((existing.st_mode & 0222) == 0 || ::access(target.c_str(), W_OK) != 0) {
             return "it is read-only";
         }
-    }
-    const fs::path folder = folderOf(*target);
-    std::error_code error;
-    if (!fs::is_directory(folder, error)) {
-        return "there is no folder " + printable(folder.string());
-    }
-    if (::access(folder.string().c_str(), W_OK) != 0) {
-        return "the folder " + printable(folder.string()) + " is not writable";
+        if (auto why = os::whyNotReplaceable(target, folder)) {
+            return why;
+        }
     }
     return std::nullopt;
 }
@@ -169,8 +227,8 @@ bool sameFile(const std::string& first, const std::string& second) {
     }
     const auto where = [](const std::string& path) {
         std::error_code error;
-        const fs::path found = fs::weakly_canonical(fs::absolute(path), error);
-        return error ? fs::absolute(path).lexically_normal() : found;
+        const fs::path found = fs::weakly_canonical(fs::absolute(path, error), error);
+        return error ? fs::path(path).lexically_normal() : found;
     };
     return where(first) == where(second);
 }

@@ -49,6 +49,10 @@ void PacedHost::waitUntil(double time_s, Wake wake) {
         idleFrom_s_ = start_s;
         idleWaitEnd_s_.reset();
     }
+    // This clock follows the wall clock at a lead that only a wait whose time had already passed
+    // when it began moves on: a wait that ends late (SDL's whole milliseconds, a busy desktop)
+    // leaves it as it was, so the next one ends on time and no lateness adds up.
+    behind_s_ = std::max(behind_s_, wallClock_.now() - time_s);
     std::deque<KeyEvent> keys;
     try {
         sleepUntil(start_s, time_s, wake);
@@ -76,7 +80,6 @@ void PacedHost::waitUntil(double time_s, Wake wake) {
     } else {
         timeKeysIntoWait(std::move(keys), start_s, time_s, reached_s);
     }
-    behind_s_ = wall_s - now_s_;
 }
 
 void PacedHost::sleepUntil(double start_s, double time_s, Wake wake) {

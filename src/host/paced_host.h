@@ -11,9 +11,10 @@ namespace kolumbra {
 class ScriptRecorder;
 
 // A host on the wall clock (the window) seen on the emulated machine's own time, the time of a
-// scripted run. That time moves only while the program waits: the wall-clock host's time spent
-// outside the waits (drawing a frame, opening the audio device, a busy desktop) is made up by
-// sleeping less in the next waits, and what they cannot make up, the clock falls behind.
+// scripted run. That time moves only while the program waits, and follows the wall clock from a
+// fixed start: the wall-clock host's time spent outside the waits (drawing a frame, opening the
+// audio device, a busy desktop) is made up by sleeping less in the next waits, what they cannot
+// make up the clock falls behind, and a wait that ends late is not counted against the next.
 // Keys reach the program only where a script could type them: into a wait for input, timed to
 // the millisecond from the moment the program began to wait, or, when they came while it was
 // busy, at its first look at the keyboard after a wait, as keys typed ahead. So every session is
@@ -53,7 +54,7 @@ class PacedHost final : public Host {
 
     Host& wallClock_;
     double now_s_ = 0;
-    double behind_s_;  // how far the wall clock is ahead of this one at the end of a wait
+    double behind_s_;  // how far the wall clock is ahead of this one when a wait ends on time
     ScriptRecorder* recorder_ = nullptr;
 
     std::deque<KeyEvent> given_;  // not yet handed to the program

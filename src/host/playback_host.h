@@ -17,9 +17,9 @@ class PlaybackHost final : public Host {
     // `handedOver` is told once, when the script is over.
     PlaybackHost(std::vector<ScriptToken> script, Host& player, std::function<void()> handedOver);
 
-    // How to draw the picture for a `shot:` token.
-    void setSnapshot(std::function<void(Frame&)> snapshot) {
-        feed_.setSnapshot(std::move(snapshot));
+    // What a `shot:` token does, given its file name.
+    void setShooter(std::function<void(const std::string& name)> shoot) {
+        feed_.setShooter(std::move(shoot));
     }
 
     double now() override { return player_.now(); }

@@ -13,8 +13,8 @@ namespace kolumbra {
 namespace {
 
 // Encodes the bytes, three or four to a pixel as `format` says, into the file.
-void encode(const std::string& path, int width, int height, png_uint_32 format,
-            const std::vector<unsigned char>& bytes) {
+bool encode(const std::string& path, int width, int height, png_uint_32 format,
+            const std::vector<unsigned char>& bytes, OverExisting over) {
     png_image image{};
     image.version = PNG_IMAGE_VERSION;
     image.width = static_cast<png_uint_32>(width);
@@ -32,10 +32,11 @@ void encode(const std::string& path, int width, int height, png_uint_32 format,
     const std::string message = image.message;
     png_image_free(&image);
     if (!fine) {
-        throw std::runtime_error("kolumbra: cannot write " + printable(path) + ": " + message);
+        throw std::runtime_error("kolumbra: cannot write " + printablePath(path) + ": " + message);
     }
     encoded.resize(size);
-    writeFileReplacing(path, {reinterpret_cast<const char*>(encoded.data()), encoded.size()});
+    return writeFileReplacing(path, {reinterpret_cast<const char*>(encoded.data()), encoded.size()},
+                              over);
 }
 
 // The channels of 0xAARRGGBB pixels, red first; alpha too if asked.
@@ -55,21 +56,23 @@ std::vector<unsigned char> channels(const std::vector<std::uint32_t>& pixels, bo
 
 }  // namespace
 
-void writePng(const std::string& path, const Frame& frame) {
+bool writePng(const std::string& path, const Frame& frame, OverExisting over) {
     if (frame.rgb.size() != static_cast<std::size_t>(Frame::width) * Frame::height) {
-        throw std::runtime_error("kolumbra: cannot write " + printable(path) +
+        throw std::runtime_error("kolumbra: cannot write " + printablePath(path) +
                                  ": the frame is not 640 x 350 pixels");
     }
-    encode(path, Frame::width, Frame::height, PNG_FORMAT_RGB, channels(frame.rgb, false));
+    return encode(path, Frame::width, Frame::height, PNG_FORMAT_RGB, channels(frame.rgb, false),
+                  over);
 }
 
-void writePng(const std::string& path, const Picture& picture) {
+bool writePng(const std::string& path, const Picture& picture, OverExisting over) {
     if (picture.width <= 0 || picture.height <= 0 ||
         picture.argb.size() != static_cast<std::size_t>(picture.width) * picture.height) {
-        throw std::runtime_error("kolumbra: cannot write " + printable(path) +
+        throw std::runtime_error("kolumbra: cannot write " + printablePath(path) +
                                  ": the picture's size does not match its pixels");
     }
-    encode(path, picture.width, picture.height, PNG_FORMAT_RGBA, channels(picture.argb, true));
+    return encode(path, picture.width, picture.height, PNG_FORMAT_RGBA,
+                  channels(picture.argb, true), over);
 }
 
 }  // namespace kolumbra

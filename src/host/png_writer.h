@@ -4,13 +4,16 @@
 #include <string>
 #include <vector>
 
+#include "host/output_file.h"
 #include "platform/host.h"
 
 namespace kolumbra {
 
 // Saves a frame as a 640 x 350 RGB PNG; the same frame always gives the same bytes. Throws
-// std::runtime_error with a one-line message naming the path and the cause.
-void writePng(const std::string& path, const Frame& frame);
+// std::runtime_error with a one-line message naming the path and the cause. False when `over`
+// refuses a file that stands at the name.
+bool writePng(const std::string& path, const Frame& frame,
+              OverExisting over = OverExisting::replace);
 
 // A picture of any size that may be see-through: 0xAARRGGBB, row by row.
 struct Picture {
@@ -20,6 +23,7 @@ struct Picture {
 };
 
 // Saves a picture as an RGBA PNG, as writePng does a frame.
-void writePng(const std::string& path, const Picture& picture);
+bool writePng(const std::string& path, const Picture& picture,
+              OverExisting over = OverExisting::replace);
 
 }  // namespace kolumbra

@@ -24,4 +24,12 @@ std::string printable(std::string_view bytes, std::size_t most) {
     return text;
 }
 
+std::string printablePath(std::string_view path) {
+    constexpr std::size_t kept = 60;  // of each end
+    if (path.size() <= 2 * kept + 3) {
+        return printable(path);
+    }
+    return printable(path.substr(0, kept)) + "..." + printable(path.substr(path.size() - kept));
+}
+
 }  // namespace kolumbra

@@ -11,4 +11,8 @@ namespace kolumbra {
 // a huge word makes no huge message.
 std::string printable(std::string_view bytes, std::size_t most = std::string_view::npos);
 
+// A path as it may appear in a message: printable, and a long one cut in its middle, keeping its
+// start and its file name, so that a message stays a line however long the path.
+std::string printablePath(std::string_view path);
+
 }  // namespace kolumbra

@@ -61,6 +61,19 @@ constexpr std::pair<std::string_view, PointerInput::Kind> pointerTokens[] = {
     {"move:", PointerInput::Kind::move},
 };
 
+// A file name of its own that a shot may save under, in the folder the person running the script
+// chose: no folder of its own, no way out of that one, a PNG by its name, and a name the system
+// takes.
+bool plainShotName(std::string_view name) {
+    constexpr std::size_t longestName = 255;
+    const bool controlFree = std::none_of(name.begin(), name.end(), [](char c) {
+        return static_cast<unsigned char>(c) < 0x20 || c == 0x7F;
+    });
+    return name.size() > 4 && name.size() <= longestName && name.ends_with(".png") &&
+           name.find('/') == std::string_view::npos && name.find("..") == std::string_view::npos &&
+           controlFree;
+}
+
 std::optional<int> parseCoordinate(std::string_view text, int size) {
     int value = 0;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
@@ -153,8 +166,8 @@ class ScriptReader {
         } else if (word_.starts_with("shot:")) {
             token.kind = ScriptToken::Kind::shot;
             token.path = std::string(word_.substr(5));
-            if (token.path.empty()) {
-                fail("shot needs a file name:");
+            if (!plainShotName(token.path)) {
+                fail("shot needs a plain file name NAME.png (no / or .., at most 255 bytes), not");
             }
         } else if (const auto input = readInput()) {
             token.kind = ScriptToken::Kind::input;
@@ -223,7 +236,7 @@ Script parseScript(std::string_view text) {
 
 std::string readScriptFile(const std::string& path) {
     const auto refuse = [&](const std::string& why) {
-        throw std::runtime_error("cannot read the script " + printable(path) + ": " + why);
+        throw std::runtime_error("cannot read the script " + printablePath(path) + ": " + why);
     };
     // Not blocking, so that a pipe with no writer is refused instead of waited for.
     const int file = os::openForReading(path);

@@ -20,7 +20,7 @@ struct ScriptToken {
     KeyEvent key;
     InputEvent input;
     double seconds = 0;  // of a wait or an after
-    std::string path;    // of a shot
+    std::string path;    // of a shot: a plain file name, NAME.png
 };
 
 struct Script {

@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <utility>
 
-#include "host/png_writer.h"
-
 namespace kolumbra {
 
 bool ScriptFeed::closing() const {
@@ -71,14 +69,11 @@ void ScriptFeed::takeStep(double now_s) {
             inputs_.push(token.input);
             lastKey_s_ = now_s;
             break;
-        case ScriptToken::Kind::shot: {
-            Frame frame;
-            if (snapshot_) {
-                snapshot_(frame);
+        case ScriptToken::Kind::shot:
+            if (shoot_) {
+                shoot_(token.path);
             }
-            writePng(token.path, frame);
             break;
-        }
     }
 }
 

@@ -31,8 +31,10 @@ class ScriptFeed {
 
     explicit ScriptFeed(std::vector<ScriptToken> tokens) : tokens_(std::move(tokens)) {}
 
-    // How to draw the picture for a `shot:` token (the page with blinking text in its on phase).
-    void setSnapshot(std::function<void(Frame&)> snapshot) { snapshot_ = std::move(snapshot); }
+    // What a `shot:` token does, given its file name; without it, nothing.
+    void setShooter(std::function<void(const std::string& name)> shoot) {
+        shoot_ = std::move(shoot);
+    }
 
     // The program waits from now_s until time_s, for input or not. Moves the clock through
     // `advance`, stopping early where the script types a key into a wait for input. Returns
@@ -57,7 +59,7 @@ class ScriptFeed {
     double lastKey_s_ = 0;
     std::optional<KeyEvent> typed_;
     InputQueue inputs_;
-    std::function<void(Frame&)> snapshot_;
+    std::function<void(const std::string& name)> shoot_;
 };
 
 }  // namespace kolumbra

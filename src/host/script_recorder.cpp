@@ -22,7 +22,7 @@ namespace {
 constexpr std::size_t tailWidth = 48;
 
 [[noreturn]] void cannotRecord(const std::string& path, const std::string& problem) {
-    throw std::runtime_error("kolumbra: --record: " + printable(path) + " " + problem);
+    throw std::runtime_error("kolumbra: --record: " + printablePath(path) + " " + problem);
 }
 
 std::string header(double startOfDay_s) {
@@ -39,39 +39,62 @@ std::string header(double startOfDay_s) {
 
 }  // namespace
 
-void ScriptRecorder::checkName() const {
-    std::error_code error;
-    const std::filesystem::file_status status = std::filesystem::symlink_status(path_, error);
-    if (error || status.type() == std::filesystem::file_type::not_found) {
-        return;
+void ScriptRecorder::lockName() {
+    // A file swapped at the name between its look and its lock is looked at again.
+    constexpr int attempts = 10;
+    for (int attempt = 0; attempt < attempts; ++attempt) {
+        std::error_code error;
+        const std::filesystem::file_status status = std::filesystem::symlink_status(path_, error);
+        if (error || status.type() == std::filesystem::file_type::not_found) {
+            return;
+        }
+        if (!replace_) {
+            cannotRecord(path_, "exists; give another name, or add --force to replace it");
+        }
+        if (std::filesystem::is_symlink(status)) {
+            cannotRecord(path_, "is a symbolic link; name the file itself");
+        }
+        if (!std::filesystem::is_regular_file(status)) {
+            cannotRecord(path_, "is not a regular file; name a file to write the session to");
+        }
+        const int file = os::openLocked(path_);
+        if (file < 0 && errno == EWOULDBLOCK) {
+            cannotRecord(path_, "is being recorded into by another session; give another name");
+        }
+        if (file < 0) {
+            continue;
+        }
+        const std::optional<os::FileIdentity> locked = os::fileIdentity(file);
+        if (locked && locked == os::fileIdentity(path_) &&
+            !std::filesystem::is_symlink(std::filesystem::symlink_status(path_, error))) {
+            if (nameLock_ >= 0) {
+                ::close(nameLock_);
+            }
+            nameLock_ = file;
+            replaced_ = os::ownership(file);
+            return;
+        }
+        ::close(file);
     }
-    if (!replace_) {
-        cannotRecord(path_, "exists; give another name, or add --force to replace it");
-    }
-    if (std::filesystem::is_symlink(status)) {
-        cannotRecord(path_, "is a symbolic link; name the file itself");
-    }
-    if (!std::filesystem::is_regular_file(status)) {
-        cannotRecord(path_, "is not a regular file; name a file to write the session to");
-    }
-    if (os::lockedByAnother(path_)) {
-        cannotRecord(path_, "is being recorded into by another session; give another name");
-    }
+    cannotRecord(path_, "keeps being replaced; give another name");
 }
 
 ScriptRecorder::ScriptRecorder(const std::string& path, bool replace, double startOfDay_s)
     : path_(path), replace_(replace) {
-    checkName();
+    if (const std::optional<std::string> why = whyNameUnusable(path)) {
+        cannotRecord(path, "cannot be created (" + *why + "); give a shorter name");
+    }
+    lockName();
     const std::string parent = std::filesystem::path(path).parent_path().string();
-    const PartFile part = createPartFile(parent.empty() ? "." : parent);
-    if (part.descriptor < 0) {
-        cannotRecord(path, "cannot be created (" + printable(std::strerror(part.error)) +
+    part_.emplace(parent.empty() ? "." : parent);
+    if (part_->descriptor() < 0) {
+        const int error = part_->error();
+        part_.reset();
+        cannotRecord(path, "cannot be created (" + printable(std::strerror(error)) +
                                "); give a file in a folder you can write to");
     }
-    file_ = part.descriptor;
-    partPath_ = part.path;
     // Held until the process ends, so that no other session records into the same file.
-    if (!os::lockExclusively(file_)) {
+    if (!os::lockExclusively(part_->descriptor())) {
         abandon("cannot be locked (" + printable(std::strerror(errno)) + ")");
     }
     write(header(startOfDay_s), ending(0, "so far"));
@@ -82,32 +105,38 @@ ScriptRecorder::ScriptRecorder(const std::string& path, bool replace, double sta
 }
 
 void ScriptRecorder::abandon(const std::string& problem) {
-    ::close(file_);
-    file_ = -1;
-    ::unlink(partPath_.c_str());
+    part_.reset();
     cannotRecord(path_, problem);
 }
 
 ScriptRecorder::~ScriptRecorder() {
-    if (!partPath_.empty()) {
-        ::unlink(partPath_.c_str());
-    }
-    if (file_ >= 0) {
-        ::close(file_);
+    if (nameLock_ >= 0) {
+        ::close(nameLock_);
     }
 }
 
 void ScriptRecorder::begin() {
-    checkName();
-    // Without --force a name taken since the check is kept all the same.
-    if (!(replace_ ? os::replaceFile(partPath_, path_) : os::renameKeeping(partPath_, path_))) {
-        if (errno == EEXIST) {
-            cannotRecord(path_, "exists; give another name, or add --force to replace it");
+    // The name is taken only over the file locked at the start, or over none: one that came
+    // meanwhile is another session's, or is locked now and replaced as --force asks.
+    constexpr int attempts = 10;
+    for (int attempt = 0; attempt < attempts; ++attempt) {
+        const bool overLocked = nameLock_ >= 0;
+        const std::optional<std::string> note =
+            takeOwnership(part_->descriptor(), overLocked ? replaced_ : std::nullopt, path_);
+        const int error = part_->renameTo(path_, overLocked);
+        if (error == 0) {
+            if (note) {
+                std::cerr << *note << '\n';
+            }
+            return;
         }
-        cannotRecord(path_, "cannot be created (" + printable(std::strerror(errno)) +
-                                "); give a file in a folder you can write to");
+        if (error != EEXIST) {
+            cannotRecord(path_, "cannot be created (" + printable(std::strerror(error)) +
+                                    "); give a file in a folder you can write to");
+        }
+        lockName();
     }
-    partPath_.clear();
+    cannotRecord(path_, "keeps being replaced; give another name");
 }
 
 std::string ScriptRecorder::ending(double afterLastKey_s, const char* why) {
@@ -141,15 +170,16 @@ void ScriptRecorder::write(const std::string& lines, std::string tail) {
     const std::string text = lines + tail + "\n";
     std::size_t written = 0;
     while (written < text.size()) {
-        const std::int64_t count = os::writeAt(file_, std::string_view(text).substr(written),
-                                               tailAt_ + static_cast<std::int64_t>(written));
+        const std::int64_t count =
+            os::writeAt(part_->descriptor(), std::string_view(text).substr(written),
+                        tailAt_ + static_cast<std::int64_t>(written));
         if (count < 0 && errno == EINTR) {
             continue;
         }
         if (count <= 0) {
             failure_ = count < 0 ? errno : ENOSPC;
             if (tailAt_ > 0) {
-                std::cerr << "kolumbra: cannot write the recording " << printable(path_) << " ("
+                std::cerr << "kolumbra: cannot write the recording " << printablePath(path_) << " ("
                           << printable(std::strerror(failure_))
                           << "); the game goes on without it\n";
             }

@@ -1,8 +1,11 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
+#include "host/output_file.h"
+#include "host/part_files.h"
 #include "host/script.h"
 
 namespace kolumbra {
@@ -16,7 +19,8 @@ class ScriptRecorder {
     // Makes the recording under a name of its own beside `path` (taken as given: nothing in it
     // is expanded or interpreted), holding an exclusive lock on it for the whole session. A file
     // at `path` is replaced only when `replace` says so, and only a regular one, not through a
-    // symbolic link, nor one that another session records into; until begin() it stays as it
+    // symbolic link, nor one that another session records into (it is locked from now on, and
+    // a session refused for it); until begin() it stays as it
     // is. Throws std::runtime_error with a one-line message naming the path, the cause and the
     // mend.
     ScriptRecorder(const std::string& path, bool replace, double startOfDay_s);
@@ -44,16 +48,18 @@ class ScriptRecorder {
     // Writes `lines` where the last line was and `tail` after them as the new last line.
     void write(const std::string& lines, std::string tail);
 
-    // What may stand at the name to be replaced: nothing, or with `replace` a regular file that
-    // no other session records into.
-    void checkName() const;
+    // Locks what stands at the name, for the whole session, so that no other session replaces
+    // it meanwhile: nothing, or with `replace` a regular file that no other session records
+    // into.
+    void lockName();
     // Removes what the constructor made and throws as it does.
     [[noreturn]] void abandon(const std::string& problem);
 
     std::string path_;
     bool replace_;
-    std::string partPath_;  // the recording's name until it begins
-    int file_ = -1;
+    std::optional<PartFile> part_;  // takes the name when the session begins
+    int nameLock_ = -1;             // the file at the name when the session started, locked
+    std::optional<os::FileOwnership> replaced_;
     std::int64_t tailAt_ = 0;
     std::size_t tailLength_ = 0;
     int failure_ = 0;  // the errno of a write that failed: said once, the game goes on without it

@@ -31,9 +31,9 @@ class HandOver {
     std::unique_ptr<Held> held_;
 };
 
-// For a run that ends by a signal as any command does: the default handling again, and a signal
-// that came while noted acts now.
-void restoreDefaults();
+// For a run that ends by a signal as any command does: the default handling again, after
+// `cleanUp` (which must be safe in a signal handler); a signal that came while noted acts now.
+void endBySignals(void (*cleanUp)());
 
 }  // namespace startup_signals
 }  // namespace kolumbra

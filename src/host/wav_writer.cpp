@@ -37,7 +37,7 @@ void writeWav(const std::filesystem::path& path, std::uint64_t count, int sample
         throw std::invalid_argument("a WAV file needs a positive sample rate");
     }
     if (count > wavMostSamples) {
-        throw std::runtime_error("kolumbra: cannot write " + printable(path.string()) +
+        throw std::runtime_error("kolumbra: cannot write " + printablePath(path.string()) +
                                  ": too many samples for the format");
     }
     const auto dataBytes = static_cast<std::uint32_t>(count * wavBytesPerSample);

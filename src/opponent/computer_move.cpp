@@ -12,7 +12,7 @@ namespace {
 
 // The waiting stone's centre lies 2 pixels left of column 8's hole; its block reaches 22 pixels
 // left of the centre and 24 right of it, shadow included.
-constexpr PixelPoint waitingStone{386, 30};
+constexpr PixelPoint waitingStone{386, stoneInHandY};
 constexpr int blockLeftOfCentre = 22;
 constexpr int blockTop = 15;
 constexpr int blockBottom = 47;

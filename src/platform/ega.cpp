@@ -26,10 +26,6 @@ constexpr int pixelsPerCharacter = cellWidth * cellHeight;
 constexpr int smallestCoordinate = -32768;
 constexpr int largestCoordinate = 32767;
 
-// The vertical radius of an ellipse is its horizontal radius scaled by this, so that circles look
-// round on the 4:3 screen that shows the 640 x 350 page.
-constexpr double aspectRatio = 187.0 / 256.0;
-
 void requireRange(int value, int lowest, int highest, std::string_view what) {
     if (value < lowest || value > highest) {
         throw Failure(std::string(what) + " " + std::to_string(value) + " is outside " +
@@ -126,12 +122,7 @@ int nearestOnAxis(double coordinate, int limit) {
 
 std::uint32_t egaColourToRgb(int colour) {
     requireEgaColour(colour);
-    // Each channel has a two-thirds and a one-third intensity bit.
-    const auto channel = [colour](int twoThirdsBit, int oneThirdBit) -> std::uint32_t {
-        return ((colour & twoThirdsBit) != 0 ? 0xAAU : 0U) +
-               ((colour & oneThirdBit) != 0 ? 0x55U : 0U);
-    };
-    return (channel(4, 32) << 16U) | (channel(2, 16) << 8U) | channel(1, 8);
+    return egaShownColours().rgb[static_cast<std::size_t>(colour)];
 }
 
 Ega::Ega() : pages_(std::make_unique<std::array<Page, 2>>()) {}
@@ -145,10 +136,9 @@ void Ega::setScreenMode(ScreenMode mode) {
     mode_ = mode;
     foreground_ = mode == ScreenMode::graphics ? 15 : 7;
     textBackground_ = 0;
-    for (Page& page : *pages_) {
-        page.fill(0);
+    for (int index = 0; index < 2; ++index) {
+        writablePage(index, 0, pageHeight - 1).fill(0);
     }
-    markWritten(0, pageHeight - 1);
     cells_.fill(blankCell());
     palette_ = defaultPalette;
     cursorRow_ = 1;
@@ -157,8 +147,7 @@ void Ega::setScreenMode(ScreenMode mode) {
 
 void Ega::clearScreen() {
     if (mode_ == ScreenMode::graphics) {
-        markWritten(0, pageHeight - 1);
-        visiblePage().fill(0);
+        writableVisiblePage(0, pageHeight - 1).fill(0);
     } else {
         cells_.fill(blankCell());
     }
@@ -206,8 +195,7 @@ void Ega::putCharacter(std::uint8_t character) {
     }
     // The whole cell is redrawn: what is not glyph becomes attribute 0.
     const int top = (cursorRow_ - 1) * cellHeight;
-    markWritten(top, top + cellHeight - 1);
-    Page& page = visiblePage();
+    Page& page = writableVisiblePage(top, top + cellHeight - 1);
     const auto foreground = static_cast<std::uint8_t>(foreground_);
     drawCell(character, (cursorColumn_ - 1) * cellWidth, top,
              [&](std::size_t at, bool set) { page[at] = set ? foreground : 0; });
@@ -234,8 +222,7 @@ void Ega::scrollUp() {
         std::fill(cells_.end() - textColumns, cells_.end(), blankCell());
         return;
     }
-    markWritten(0, pageHeight - 1);
-    Page& page = visiblePage();
+    Page& page = writableVisiblePage(0, pageHeight - 1);
     const auto rowOfCells = static_cast<std::ptrdiff_t>(cellHeight * pageWidth);
     std::copy(page.begin() + rowOfCells, page.end(), page.begin());
     std::fill(page.end() - rowOfCells, page.end(), 0);
@@ -270,8 +257,7 @@ std::size_t Ega::drawLine(int x1, int y1, int x2, int y2, int colour) {
     const int stepY = y1 < y2 ? 1 : -1;
     int error = dx + dy;
     std::size_t written = 0;
-    markWritten(std::min(y1, y2), std::max(y1, y2));
-    Page& page = visiblePage();
+    Page& page = writableVisiblePage(std::min(y1, y2), std::max(y1, y2));
     for (int x = x1, y = y1;;) {
         written += plot(page, x, y, colour);
         if (x == x2 && y == y2) {
@@ -295,8 +281,7 @@ std::size_t Ega::drawBox(int x1, int y1, int x2, int y2, int colour) {
     requireAttribute(colour);
     const auto [left, right] = std::minmax(x1, x2);
     const auto [top, bottom] = std::minmax(y1, y2);
-    markWritten(top, bottom);
-    Page& page = visiblePage();
+    Page& page = writableVisiblePage(top, bottom);
     std::size_t written = horizontalSpan(page, left, right, top, colour);
     if (bottom > top) {
         written += horizontalSpan(page, left, right, bottom, colour);
@@ -314,9 +299,9 @@ std::size_t Ega::fillBox(int x1, int y1, int x2, int y2, int colour) {
     const auto [left, right] = std::minmax(x1, x2);
     const auto [top, bottom] = std::minmax(y1, y2);
     std::size_t written = 0;
-    markWritten(top, bottom);
+    Page& page = writableVisiblePage(top, bottom);
     for (int y = std::max(top, 0); y <= std::min(bottom, pageHeight - 1); ++y) {
-        written += horizontalSpan(visiblePage(), left, right, y, colour);
+        written += horizontalSpan(page, left, right, y, colour);
     }
     return written;
 }
@@ -330,7 +315,7 @@ std::size_t Ega::drawCircle(double cx, double cy, double radius, int colour) {
     }
     requireAttribute(colour);
     const double radiusX = radius;
-    const double radiusY = radius * aspectRatio;
+    const double radiusY = radius * circleAspectRatio;
 
     // Points as page offsets, so that a pixel reached by both samplings is written once.
     std::vector<std::size_t> points;
@@ -370,11 +355,11 @@ std::size_t Ega::drawCircle(double cx, double cy, double radius, int colour) {
     }
     std::sort(points.begin(), points.end());
     points.erase(std::unique(points.begin(), points.end()), points.end());
-    if (!points.empty()) {
-        markWritten(static_cast<int>(points.front() / pageWidth),
-                    static_cast<int>(points.back() / pageWidth));
+    if (points.empty()) {
+        return 0;
     }
-    Page& page = visiblePage();
+    Page& page = writableVisiblePage(static_cast<int>(points.front() / pageWidth),
+                                     static_cast<int>(points.back() / pageWidth));
     for (const std::size_t point : points) {
         page[point] = static_cast<std::uint8_t>(colour);
     }
@@ -384,7 +369,7 @@ std::size_t Ega::drawCircle(double cx, double cy, double radius, int colour) {
 std::size_t Ega::floodFill(int x, int y, int fillColour, int borderColour) {
     requireAttribute(fillColour);
     requireAttribute(borderColour);
-    Page& page = visiblePage();
+    const Page& page = visiblePage();
     if (!onPage(x, y) || page[offset(x, y)] == borderColour) {
         return 0;
     }
@@ -422,10 +407,10 @@ std::size_t Ega::floodFill(int x, int y, int fillColour, int borderColour) {
         while (right < pageWidth - 1 && open(right + 1, seed.y)) {
             ++right;
         }
-        markWritten(seed.y, seed.y);
+        Page& spanPage = writableVisiblePage(seed.y, seed.y);
         for (int px = left; px <= right; ++px) {
             fillMarks_[offset(px, seed.y)] = fillMark_;
-            page[offset(px, seed.y)] = static_cast<std::uint8_t>(fillColour);
+            spanPage[offset(px, seed.y)] = static_cast<std::uint8_t>(fillColour);
         }
         filled += static_cast<std::size_t>(right - left + 1);
         // One seed for each open run in the rows above and below the span.
@@ -481,8 +466,7 @@ std::size_t Ega::putBlock(int x, int y, const Image& image) {
         return 0;
     }
     std::size_t written = 0;
-    markWritten(y, y + image.height - 1);
-    Page& page = visiblePage();
+    Page& page = writableVisiblePage(y, y + image.height - 1);
     for (int row = std::max(0, -y); row < std::min(image.height, pageHeight - y); ++row) {
         const auto source =
             image.attributes.begin() + static_cast<std::ptrdiff_t>(row * image.width + firstColumn);
@@ -496,10 +480,7 @@ std::size_t Ega::putBlock(int x, int y, const Image& image) {
 void Ega::copyPage(int source, int target) {
     requirePageIndex(source);
     requirePageIndex(target);
-    if (target == 0) {
-        markWritten(0, pageHeight - 1);
-    }
-    (*pages_)[static_cast<std::size_t>(target)] = (*pages_)[static_cast<std::size_t>(source)];
+    writablePage(target, 0, pageHeight - 1) = (*pages_)[static_cast<std::size_t>(source)];
 }
 
 void Ega::setPaletteEntry(int attribute, int colour) {
@@ -512,15 +493,17 @@ void Ega::resetPalette() {
     palette_ = defaultPalette;
 }
 
-void Ega::markWritten(int top, int bottom) {
+Page& Ega::writablePage(int index, int top, int bottom) {
+    Page& page = (*pages_)[static_cast<std::size_t>(index)];
     const int first = std::max(top, 0);
     const int end = std::min(bottom + 1, pageHeight);
-    if (first >= end) {
-        return;
+    if (index != 0 || first >= end) {
+        return page;
     }
     written_ = written_.empty()
                    ? RowSpan{first, end}
                    : RowSpan{std::min(written_.first, first), std::max(written_.end, end)};
+    return page;
 }
 
 RowSpan Ega::takeWrittenRows() {
@@ -551,18 +534,19 @@ bool Ega::hasBlinkingText() const {
            std::any_of(cells_.begin(), cells_.end(), [](const TextCell& c) { return c.blink; });
 }
 
-void Ega::render(Frame& frame, bool blinkOn, const PixelRect& area) const {
+void Ega::render(Frame& frame, bool blinkOn, const PixelRect& area,
+                 const ShownColours& shown) const {
     frame.rgb.resize(static_cast<std::size_t>(pageWidth * pageHeight));
     if (area.empty()) {
         return;
     }
     if (mode_ == ScreenMode::text) {
-        renderText(frame, blinkOn, area);
+        renderText(frame, blinkOn, area, shown);
         return;
     }
     std::array<std::uint32_t, attributes> rgbOf{};
     for (std::size_t attribute = 0; attribute < rgbOf.size(); ++attribute) {
-        rgbOf[attribute] = egaColourToRgb(palette_[attribute]);
+        rgbOf[attribute] = shown.rgb[palette_[attribute]];
     }
     const Page& page = visiblePage();
     for (int y = area.y; y < area.y + area.height; ++y) {
@@ -573,13 +557,14 @@ void Ega::render(Frame& frame, bool blinkOn, const PixelRect& area) const {
     }
 }
 
-void Ega::renderText(Frame& frame, bool blinkOn, const PixelRect& area) const {
+void Ega::renderText(Frame& frame, bool blinkOn, const PixelRect& area,
+                     const ShownColours& shown) const {
     for (int row = area.y / cellHeight; row <= (area.y + area.height - 1) / cellHeight; ++row) {
         for (int column = area.x / cellWidth; column <= (area.x + area.width - 1) / cellWidth;
              ++column) {
             const TextCell& cell = cells_[static_cast<std::size_t>(row * textColumns + column)];
-            const std::uint32_t foreground = egaColourToRgb(palette_[cell.foreground]);
-            const std::uint32_t background = egaColourToRgb(palette_[cell.background]);
+            const std::uint32_t foreground = shown.rgb[palette_[cell.foreground]];
+            const std::uint32_t background = shown.rgb[palette_[cell.background]];
             const bool showGlyph = !cell.blink || blinkOn;
             drawCell(cell.character, column * cellWidth, row * cellHeight,
                      [&](std::size_t at, bool set) {

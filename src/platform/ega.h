@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/host.h"
+#include "platform/shown_colours.h"
 
 namespace kolumbra {
 
@@ -20,6 +21,10 @@ inline constexpr int textColumns = 80;
 inline constexpr int cellWidth = 8;
 inline constexpr int cellHeight = 14;
 inline constexpr int egaColours = 64;
+static_assert(ShownColours{}.rgb.size() == egaColours);
+// The vertical radius of an ellipse is its horizontal radius scaled by this, so that circles look
+// round on the 4:3 screen that shows the 640 x 350 page.
+inline constexpr double circleAspectRatio = 187.0 / 256.0;
 
 // The attributes of a rectangle taken with grabBlock.
 struct Image {
@@ -98,25 +103,29 @@ class Ega {
     const TextCells& cells() const { return cells_; }
     bool hasBlinkingText() const;
 
-    // The visible picture: page 0 through the palette, or the text cells; blinking characters
-    // are shown when blinkOn is true. Renders at least `area` (text mode: the cells it touches)
-    // and leaves the rest of the frame as it was.
-    void render(Frame& frame, bool blinkOn, const PixelRect& area = Frame::whole) const;
+    // The visible picture: page 0 through the palette, or the text cells, each EGA colour shown
+    // as `shown` says; blinking characters are shown when blinkOn is true. Renders at least
+    // `area` (text mode: the cells it touches) and leaves the rest of the frame as it was.
+    void render(Frame& frame, bool blinkOn, const PixelRect& area = Frame::whole,
+                const ShownColours& shown = egaShownColours()) const;
 
     // The rows of page 0 that anything has drawn on since the last call (all of them at the
     // first): a renderer need not look elsewhere for what changed.
     RowSpan takeWrittenRows();
 
   private:
-    void markWritten(int top, int bottom);  // rows top..bottom, clipped to the page
-    Page& visiblePage() { return (*pages_)[0]; }
+    // The one way to write a page: on page 0 (the one shown) the rows top..bottom that the write
+    // may change, clipped to it, are marked as written first, so no drawing can leave a stale row.
+    Page& writablePage(int index, int top, int bottom);
+    Page& writableVisiblePage(int top, int bottom) { return writablePage(0, top, bottom); }
     const Page& visiblePage() const { return (*pages_)[0]; }
     TextCell blankCell() const;
     void putCharacter(std::uint8_t character);
     void advanceCursor();
     void nextRow();
     void scrollUp();
-    void renderText(Frame& frame, bool blinkOn, const PixelRect& area) const;
+    void renderText(Frame& frame, bool blinkOn, const PixelRect& area,
+                    const ShownColours& shown) const;
 
     ScreenMode mode_ = ScreenMode::text;
     std::unique_ptr<std::array<Page, 2>> pages_;

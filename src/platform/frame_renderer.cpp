@@ -45,19 +45,21 @@ std::size_t lastDifference(std::span<const std::uint8_t> a, std::span<const std:
 
 }  // namespace
 
-void FrameRenderer::render(Ega& ega, bool blinkOn, Frame& frame) {
-    const bool comparable = rendered_ && ega.screenMode() == mode_ && ega.palette() == palette_;
+void FrameRenderer::render(Ega& ega, bool blinkOn, const ShownColours& shown, Frame& frame) {
+    const bool comparable =
+        rendered_ && ega.screenMode() == mode_ && ega.palette() == palette_ && shown == shown_;
     const RowSpan written = ega.takeWrittenRows();
     PixelRect changed = Frame::whole;
     if (comparable) {
         changed =
             mode_ == ScreenMode::text ? changedCells(ega, blinkOn) : changedPixels(ega, written);
     }
-    ega.render(frame, blinkOn, changed);
+    ega.render(frame, blinkOn, changed, shown);
     frame.changed = changed;
     rendered_ = true;
     mode_ = ega.screenMode();
     palette_ = ega.palette();
+    shown_ = shown;
     blinkOn_ = blinkOn;
     if (changed.empty()) {
         return;

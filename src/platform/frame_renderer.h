@@ -6,6 +6,7 @@
 
 #include "platform/ega.h"
 #include "platform/host.h"
+#include "platform/shown_colours.h"
 
 namespace kolumbra {
 
@@ -15,8 +16,9 @@ namespace kolumbra {
 // cells, not a whole picture. One renderer looks at an adapter: it takes the rows drawn on.
 class FrameRenderer {
   public:
-    // `frame` is the one this renderer filled last time, or a new one.
-    void render(Ega& ega, bool blinkOn, Frame& frame);
+    // `frame` is the one this renderer filled last time, or a new one; each EGA colour shown
+    // as `shown` says.
+    void render(Ega& ega, bool blinkOn, const ShownColours& shown, Frame& frame);
 
   private:
     PixelRect changedPixels(const Ega& ega, RowSpan written) const;
@@ -25,6 +27,7 @@ class FrameRenderer {
     bool rendered_ = false;
     ScreenMode mode_ = ScreenMode::text;
     std::array<std::uint8_t, 16> palette_{};
+    ShownColours shown_;
     bool blinkOn_ = true;
     std::vector<std::uint8_t> page_;  // graphics: page 0 as last rendered
     TextCells cells_{};               // text: the cells as last rendered

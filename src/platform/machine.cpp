@@ -81,6 +81,15 @@ void Machine::spend(double seconds) {
     }
 }
 
+void Machine::showColours(const ShownColours& shown) {
+    shown_ = shown;
+    pictureChanged_ = true;
+}
+
+void Machine::renderPicture(Frame& frame) const {
+    ega_.render(frame, true, Frame::whole, shown_);
+}
+
 void Machine::presentIfDue() {
     const double now = host_.now();
     if (ega_.hasBlinkingText()) {
@@ -91,8 +100,11 @@ void Machine::presentIfDue() {
     if (!pictureChanged_ || now < lastPresent_s_ + frameInterval_s_) {
         return;
     }
-    if (host_.showsPictures()) {
-        renderer_.render(ega_, blinkOnShown_, frame_);
+    if (host_.showsPictures() && shortcuts_.renderChangedRows) {
+        renderer_.render(ega_, blinkOnShown_, shown_, frame_);
+    } else if (host_.showsPictures()) {
+        ega_.render(frame_, blinkOnShown_, Frame::whole, shown_);
+        frame_.changed = Frame::whole;
     }
     host_.present(frame_);
     pictureChanged_ = false;
@@ -158,45 +170,36 @@ std::string Machine::readKey() {
 
 void Machine::otherService() {
     idleRule_.otherService();
-    if (polledSinceService_) {
-        polledSinceService_ = false;
-        loopTicksBefore_ = loopTicks_;
-        loopTicks_ = lastTickRead_ - loopStartTick_;
-        loopStartTick_ = lastTickRead_;
-        catchingUp_ = false;
-    }
 }
 
-double Machine::secondsSinceMidnight() {
+std::int64_t Machine::readClock(std::optional<std::int64_t> end) {
     std::int64_t now = tick();
-    polledSinceService_ = true;
     if (const auto idle = idleRule_.poll(IdleRule::Poll::clock, now != lastTickRead_)) {
         std::int64_t wake = now + 1;
         // Nothing but the loop's own end is due before it, so only a key can come sooner.
-        if (loopTicks_ > 1 && loopTicks_ == loopTicksBefore_ && !timeDrivenDue()) {
-            wake = std::max(wake, loopStartTick_ + loopTicks_);
+        if (end && shortcuts_.sleepThroughWaits && !timeDrivenDue()) {
+            wake = std::max(wake, *end);
         }
         // A loop that also polls the keyboard waits for input meanwhile.
         sleepUntil(timeOfTick(wake),
                    *idle == IdleRule::Loop::clock ? Wake::atDeadline : Wake::onInput);
-        catchingUp_ = catchingUp_ || wake > now + 1;
         now = tick();
     }
-    if (catchingUp_ && now > lastTickRead_ + 1) {
-        now = lastTickRead_ + 1;
-    } else {
-        catchingUp_ = false;
-    }
     lastTickRead_ = now;
-    return TimeOfDay::secondsOfTick(now);
+    return now;
+}
+
+double Machine::secondsSinceMidnight() {
+    return TimeOfDay::secondsOfTick(readClock(std::nullopt));
+}
+
+bool Machine::withinSeconds(double startOfDay, double seconds) {
+    const std::int64_t now = readClock(TimeOfDay::firstTickPast(startOfDay, seconds, tick()));
+    return TimeOfDay::elapsed(startOfDay, TimeOfDay::secondsOfTick(now)) <= seconds;
 }
 
 double Machine::clockReading() {
     return TimeOfDay::secondsOfTick(tick());
-}
-
-double Machine::secondsElapsedSince(double startOfDay) {
-    return TimeOfDay::elapsed(startOfDay, secondsSinceMidnight());
 }
 
 double Machine::randomUnit() {

@@ -12,6 +12,7 @@
 #include "platform/idle_rule.h"
 #include "platform/music.h"
 #include "platform/second_timer.h"
+#include "platform/shown_colours.h"
 #include "platform/time_of_day.h"
 
 namespace kolumbra {
@@ -41,6 +42,11 @@ class Machine {
     const Ega& ega() const { return ega_; }
     Host& host() { return host_; }
 
+    // How the host shows the EGA's colours: the EGA's own unless told otherwise, from the next
+    // frame on; and the whole picture shown so.
+    void showColours(const ShownColours& shown);
+    void renderPicture(Frame& frame) const;
+
     // A boundary between two steps of the running procedure: a pending once-a-second event is
     // delivered here.
     void boundary();
@@ -54,9 +60,13 @@ class Machine {
 
     std::string readKey();
     double secondsSinceMidnight();
+    // Whether no more than `seconds` have passed since a reading of secondsSinceMidnight, also
+    // across midnight. A loop that polls this until it turns false waits for a tick it names, so
+    // once idle it sleeps through to that tick (or a key), and ends exactly where polling every
+    // tick would end it.
+    bool withinSeconds(double startOfDay, double seconds);
     // What the clock shows, read from outside the program: no poll of it.
     double clockReading();
-    double secondsElapsedSince(double startOfDay);
     double randomUnit();
     void seedRandom(double seed);
 
@@ -68,8 +78,19 @@ class Machine {
     void playMusic(std::string_view text);
     const MusicState& musicState() const { return music_; }
 
+    // The shortcuts that must give exactly what their plain paths give; tests turn them off to
+    // compare the two.
+    struct Shortcuts {
+        bool sleepThroughWaits = true;  // else an idle wait on the clock wakes at every tick
+        bool renderChangedRows = true;  // else every frame is rendered whole
+    };
+    void setShortcuts(Shortcuts shortcuts) { shortcuts_ = shortcuts; }
+
   private:
     std::int64_t tick();  // clock ticks since the day began, without wrapping
+    // Reads the clock for a polling loop; an idle loop sleeps until the next tick, or until
+    // `end` when the loop waits for that tick and nothing runs on time before it.
+    std::int64_t readClock(std::optional<std::int64_t> end);
     double timeOfTick(std::int64_t tick) const;  // on the host's clock
     void pollHost();
     // Whether time alone changes what the program shows or plays: the once-a-second event is
@@ -86,6 +107,7 @@ class Machine {
     Ega ega_;
     Frame frame_;
     FrameRenderer renderer_;
+    ShownColours shown_ = egaShownColours();
     bool pictureChanged_ = true;
     bool blinkOnShown_ = true;
     double lastPresent_s_ = -1e9;
@@ -94,14 +116,7 @@ class Machine {
     std::deque<KeyEvent> keys_;
     IdleRule idleRule_;
     std::int64_t lastTickRead_ = -1;
-    // A polling loop that ends at the same count of ticks after it began as the two before it
-    // (a pointer that blinks every third tick) sleeps through the ticks in between at once; the
-    // ticks it then reads come one a read, each as it was, until it has caught up with the clock.
-    bool polledSinceService_ = false;
-    std::int64_t loopStartTick_ = 0;  // the tick last read before the last loop ended
-    std::int64_t loopTicks_ = 0;      // how many ticks the last two loops lasted
-    std::int64_t loopTicksBefore_ = 0;
-    bool catchingUp_ = false;
+    Shortcuts shortcuts_;
 
     std::uint64_t randomState_ = 0x853C49E6748FEA9BULL;
 

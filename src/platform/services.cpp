@@ -167,8 +167,8 @@ double secondsSinceMidnight() {
     return poll([](Machine& pc) { return pc.secondsSinceMidnight(); });
 }
 
-double secondsElapsedSince(double startOfDay) {
-    return poll([&](Machine& pc) { return pc.secondsElapsedSince(startOfDay); });
+bool withinSeconds(double startOfDay, double seconds) {
+    return poll([&](Machine& pc) { return pc.withinSeconds(startOfDay, seconds); });
 }
 
 double randomUnit() {

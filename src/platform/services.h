@@ -42,8 +42,9 @@ int keyCode(std::string_view key);
 
 // Clock and random numbers.
 double secondsSinceMidnight();
-// The seconds that have passed since a reading of secondsSinceMidnight, also across midnight.
-double secondsElapsedSince(double startOfDay);
+// Whether no more than `seconds` have passed since a reading of secondsSinceMidnight, also
+// across midnight: a loop that polls it waits that long, and sleeps meanwhile.
+bool withinSeconds(double startOfDay, double seconds);
 double randomUnit();
 void seedRandom(double seed);
 

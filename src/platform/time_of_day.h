@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
 namespace kolumbra {
 
@@ -22,6 +23,10 @@ class TimeOfDay {
     static double secondsOfTick(std::int64_t tick);
     // The seconds from one reading of the time of day to a later one, across a midnight too.
     static double elapsed(double startOfDay_s, double nowOfDay_s);
+    // The first tick from `from` on at which more than `seconds` have passed since the reading
+    // startOfDay_s; none for a wait of a day or more, which never ends.
+    static std::optional<std::int64_t> firstTickPast(double startOfDay_s, double seconds,
+                                                     std::int64_t from);
 
   private:
     double startTicks_;

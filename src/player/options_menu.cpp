@@ -97,7 +97,7 @@ std::string awaitKeyWithBlinkingPointer() {
             std::string key;
             do {
                 key = readKey();
-            } while (key.empty() && secondsElapsedSince(phaseStart) <= blinkPhase_s);
+            } while (key.empty() && withinSeconds(phaseStart, blinkPhase_s));
             if (!key.empty()) {
                 return key;
             }

@@ -14,7 +14,7 @@ namespace kolumbra {
 namespace {
 
 constexpr int cursorStoneX = 52;
-constexpr int cursorStoneY = 30;
+constexpr int cursorStoneY = stoneInHandY;
 constexpr int firstCursorX = 30;
 constexpr int columnPitch = 48;
 constexpr int slideStep = 2;

@@ -14,9 +14,6 @@ namespace {
 
 using namespace colour;
 
-constexpr int buttons = 10;
-constexpr int firstButtonTop = 41;
-constexpr int buttonPitch = 28;
 constexpr int labelColumn = 59;
 
 // The three pieces of the page's frame work, each drawn in this order so that later shapes cover
@@ -39,12 +36,13 @@ void drawBoardPanel() {
 // The white edge is one pixel further up and left than the face, so that only its top and left
 // sides stay visible once the light-cyan frame covers the rest.
 void drawButtons() {
-    for (int k = 0; k < buttons; ++k) {
-        const int y = firstButtonTop + buttonPitch * k;
-        fillBox(460, y, 622, y + 17, darkGrey);
-        fillBox(460, y, 619, y + 15, lightGrey);
-        drawBox(459, y - 1, 619, y + 15, white);
-        drawBox(460, y, 619, y + 15, lightCyan);
+    for (int item = 0; item < menuItems; ++item) {
+        const PixelBox button = menuItemBox(item);
+        const PixelBox face{button.left + 1, button.top + 1, button.right - 3, button.bottom - 2};
+        fillBox(face.left, face.top, button.right, button.bottom, darkGrey);
+        fillBox(face.left, face.top, face.right, face.bottom, lightGrey);
+        drawBox(button.left, button.top, face.right, face.bottom, white);
+        drawBox(face.left, face.top, face.right, face.bottom, lightCyan);
     }
 }
 

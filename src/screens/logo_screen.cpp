@@ -89,7 +89,7 @@ void showLogoScreen() {
     // The logo stays a little over two seconds or until a key, which is consumed.
     keyWait = KeyWait::anyKey;
     const double start = secondsSinceMidnight();
-    while (readKey().empty() && secondsElapsedSince(start) <= 2) {
+    while (readKey().empty() && withinSeconds(start, 2)) {
     }
     clearScreen();
 }

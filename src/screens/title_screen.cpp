@@ -1,6 +1,5 @@
 #include "screens/title_screen.h"
 
-#include <array>
 #include <string>
 
 #include "core/state.h"
@@ -24,28 +23,12 @@ constexpr int keySix = '6';
 
 enum Button { instructions = 1, information = 2, start = 3 };
 
-struct Outline {
-    int x1, y1, x2, y2;
-};
-
-struct ButtonFrames {
-    Outline inner;
-    Outline outer;
-};
-
-// Buttons 1-3 at index 0-2.
-constexpr std::array<ButtonFrames, 3> buttonFrames{{
-    {{110, 165, 200, 185}, {108, 163, 202, 187}},
-    {{250, 165, 400, 185}, {248, 163, 402, 187}},
-    {{450, 165, 530, 185}, {448, 163, 532, 187}},
-}};
-
-void drawFrame(const Outline& frame, int colour) {
-    drawBox(frame.x1, frame.y1, frame.x2, frame.y2, colour);
+void drawFrame(const PixelBox& frame, int colour) {
+    drawBox(frame.left, frame.top, frame.right, frame.bottom, colour);
 }
 
-const ButtonFrames& framesOf(int button) {
-    return buttonFrames[static_cast<std::size_t>(button - 1)];
+const TitleButtonFrames& framesOf(int button) {
+    return titleButtonFrames[static_cast<std::size_t>(button - 1)];
 }
 
 void drawInner(int button, int colour) {

@@ -6,6 +6,7 @@
 
 #include <deque>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "core/game_flow.h"
@@ -107,24 +108,30 @@ TEST(InputAdapter, EachScreenTurnsAnInputIntoTheKeysThatBringTheGameToIt) {
         {"menu: the last item, up round the top", waitingFor(menuItem, 4), click(540, 300),
          "Up Enter"},
         {"menu: a level", waitingFor(menuItem, 4), click(600, 160), "Down Down Down Down Enter"},
-        {"menu: half way round goes down", waitingFor(menuItem, 4), click(450, 190),
+        {"menu: half way round goes down", waitingFor(menuItem, 4), click(540, 190),
          "Down Down Down Down Down Enter"},
+        {"menu: the pointer's place beside the item", waitingFor(menuItem, 4), click(450, 50), ""},
         {"menu: the hatched Spiel fortsetzen", waitingFor(menuItem, 4), click(550, 77),
          "Down Enter"},
         {"menu: between two items", waitingFor(menuItem, 4), click(540, 63), ""},
         {"menu: the board", waitingFor(menuItem, 4), click(200, 200), ""},
         {"menu: pad down", waitingFor(menuItem, 4), PadButton::down, "Down"},
-        {"question: the J", waitingFor(firstMove), click(376, 35), "J"},
-        {"question: the N", waitingFor(firstMove), click(405, 30), "N"},
-        {"question: the slash between", waitingFor(firstMove), click(388, 35), ""},
+        {"question: the J", waitingFor(firstMove), click(372, 35), "J"},
+        {"question: the N", waitingFor(firstMove), click(388, 35), "N"},
+        {"question: the opening bracket", waitingFor(firstMove), click(360, 28), "J"},
+        {"question: the slash's left half", waitingFor(firstMove), click(379, 41), "J"},
+        {"question: the slash's right half", waitingFor(firstMove), click(380, 41), "N"},
+        {"question: the closing bracket", waitingFor(firstMove), click(399, 28), "N"},
+        {"question: beyond the bracket", waitingFor(firstMove), click(400, 35), ""},
+        {"question: the row below", waitingFor(firstMove), click(372, 42), ""},
         {"question: pad Y", waitingFor(firstMove), PadButton::y, "N"},
         {"move: column 1 under the stone", waitingFor(column, 1), click(52, 300), "Down"},
         {"move: column 8", waitingFor(column, 1), click(400, 200),
          "Right Right Right Right Right Right Right Down"},
-        {"move: the frame's left edge is column 1", waitingFor(column, 3), click(17, 300),
-         "Left Left Down"},
-        {"move: the frame's right edge is column 8", waitingFor(column, 7), click(423, 60),
+        {"move: the right edge of column 8's holes", waitingFor(column, 7), click(408, 60),
          "Right Down"},
+        {"move: the frame beside column 1", waitingFor(column, 3), click(17, 300), ""},
+        {"move: between the holes of columns 1 and 2", waitingFor(column, 3), click(76, 300), ""},
         // A full column takes the drop like any other: the game refuses it with its buzz.
         {"move: a full column", waitingFor(column, 5), click(180, 30), "Left Down"},
         {"move: the strip over column 3", waitingFor(column, 1), motion(150, 20), "Right Right"},
@@ -147,7 +154,7 @@ TEST(InputAdapter, ANewInputReplacesTheGoalAndMotionKeepsADropHeadingForItsColum
     ASSERT_TRUE(dropInto5);
     EXPECT_EQ(goalAfter(move, motion(240, 100), dropInto5), dropInto5)
         << "motion within the column keeps the drop";
-    const auto to6 = goalAfter(move, motion(270, 100), dropInto5);
+    const auto to6 = goalAfter(move, motion(290, 100), dropInto5);
     ASSERT_TRUE(to6);
     EXPECT_EQ(to6->target, 6);
     EXPECT_FALSE(to6->drop) << "motion over another column only slides there";
@@ -227,24 +234,28 @@ class InputHost final : public Host {
     std::vector<Wake> waits;
 };
 
-TEST(InputAdapter, TypesOneKeyAtEachWaitForInputAndDropsWhatComesWhileTheGameIsBusy) {
-    InputHost host;
-    GameView game = waitingFor(KeyWait::column, 1);
-    InputAdapter adapter(host, host.inputs, [&game](bool waiting) {
+// The game as a test sets it, busy between its waits for input.
+InputAdapter::View viewOf(const GameView& game) {
+    return [&game](bool waiting) {
         GameView view = game;
         view.wait = waiting ? view.wait : KeyWait::none;
         return view;
-    });
+    };
+}
+
+TEST(InputAdapter, TypesOneKeyAtEachWaitForInputAndDropsWhatComesWhileTheGameIsBusy) {
+    InputHost host;
+    GameView game = waitingFor(KeyWait::column, 1);
+    InputAdapter adapter(host, host.inputs, viewOf(game));
     const auto waitForKey = [&] {
         adapter.waitUntil(host.now_s + 1, Wake::onInput);
         return adapter.nextKey();
     };
 
-    host.arriving = {click(150, 200)};
-    EXPECT_EQ(waitForKey(), (KeyEvent{Key::right, 0}));
-    game.moveColumn = 2;
+    host.arriving = {click(52, 200)};
+    EXPECT_EQ(waitForKey(), (KeyEvent{Key::down, 0}));
     host.arriving = {click(400, 200), motion(250, 20)};
-    adapter.waitUntil(host.now_s + 1, Wake::atDeadline);  // the slide: the click is dropped
+    adapter.waitUntil(host.now_s + 1, Wake::atDeadline);  // the fall: the click is dropped
     adapter.waitUntil(host.now_s + 1, Wake::atDeadline);  // the motion waits for the next wait
     EXPECT_FALSE(adapter.nextKey()) << "no key is typed while the game is busy";
     const std::size_t waitsBefore = host.waits.size();
@@ -259,6 +270,78 @@ TEST(InputAdapter, TypesOneKeyAtEachWaitForInputAndDropsWhatComesWhileTheGameIsB
     host.keyboard = typed;
     EXPECT_EQ(adapter.nextKey(), typed) << "the keyboard's own key";
     EXPECT_FALSE(waitForKey()) << "a key from the keyboard ends the goal";
+}
+
+// The player's move from column 1: `first` comes at the first wait (a key from the keyboard, or an
+// input the adapter types toward), `meanwhile` while the game acts on that key (the stone slides,
+// or falls after a drop), then each wait takes the key typed toward the goal, the game sliding
+// the stone on each. Gives every key the game took.
+std::string keysOfAMove(const std::variant<KeyEvent, InputEvent>& first,
+                        const std::vector<InputEvent>& meanwhile) {
+    InputHost host;
+    GameView game = waitingFor(KeyWait::column, 1);
+    InputAdapter adapter(host, host.inputs, viewOf(game));
+    if (const auto* key = std::get_if<KeyEvent>(&first)) {
+        host.keyboard = *key;
+    } else {
+        host.arriving = {std::get<InputEvent>(first)};
+    }
+    std::string keys;
+    for (int wait = 0; wait < 20; ++wait) {
+        adapter.waitUntil(host.now_s + 1, Wake::onInput);
+        const auto key = adapter.nextKey();
+        if (!key) {
+            break;
+        }
+        keys += (keys.empty() ? "" : " ") + keyToken(*key);
+        const bool slides = answer(game, *key);
+        if (wait == 0) {
+            host.arriving.assign(meanwhile.begin(), meanwhile.end());
+        }
+        while (!host.arriving.empty()) {
+            adapter.waitUntil(host.now_s + 0.01, Wake::atDeadline);
+        }
+        if (!slides) {
+            break;
+        }
+    }
+    return keys;
+}
+
+TEST(InputAdapter, AClickWhileThePlayersStoneSlidesIsKeptAndOneAfterTheDropIsNot) {
+    const KeyEvent rightKey{Key::right, 0};
+    const InputEvent overColumn8 = motion(388, 200);
+    const std::string toColumn8 = "Right Right Right Right Right Right Right";
+    const struct {
+        const char* what;
+        std::variant<KeyEvent, InputEvent> first;
+        std::vector<InputEvent> meanwhile;
+        std::string keys;
+    } cases[] = {
+        {"the pointer goes to column 8 and clicks there",
+         overColumn8,
+         {click(388, 200)},
+         toColumn8 + " Down"},
+        {"a click on a column passed already", overColumn8, {click(100, 200)}, "Right Down"},
+        {"a right click opens the menu", overColumn8, {rightClick(388, 200)}, "Right Esc"},
+        {"the motion before the click is over",
+         overColumn8,
+         {motion(244, 100), click(388, 200)},
+         toColumn8 + " Down"},
+        {"motion after the click leads elsewhere",
+         overColumn8,
+         {click(388, 200), motion(244, 100)},
+         "Right Right Right Right"},
+        {"a click during a slide by the keyboard",
+         rightKey,
+         {click(388, 200)},
+         toColumn8 + " Down"},
+        {"a pad button while the stone slides is dropped", overColumn8, {PadButton::a}, toColumn8},
+        {"a click while the stone falls is dropped", click(52, 200), {click(388, 200)}, "Down"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(keysOfAMove(c.first, c.meanwhile), c.keys) << c.what;
+    }
 }
 
 }  // namespace

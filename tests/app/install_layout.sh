@@ -3,17 +3,17 @@
 # binary in bin/, its man page in share/man/man6, the desktop entry in share/applications, and the
 # icon in share/icons/hicolor at each size and scalable, the software centre's entry in
 # share/metainfo, all of them well-formed and naming each other.
-#   tests/app/install_layout.sh path/to/build
+#   tests/app/install_layout.sh path/to/build ICON_SIZE...
 set -euo pipefail
 
 build=$(realpath "$1")
+shift
+icon_sizes=("$@")
 staging=$(mktemp -d)
 trap 'rm -rf "$staging"' EXIT
-fail() {
-    echo "FAILED: $*" >&2
-    exit 1
-}
+source "$(dirname "${BASH_SOURCE[0]}")/fail.sh"
 
+((${#icon_sizes[@]} > 0)) || fail "no icon sizes given after the build folder"
 cmake --install "$build" --prefix "$staging" >/dev/null || fail "cmake --install"
 
 binary="$staging/bin/kolumbra"
@@ -35,7 +35,7 @@ exec_line=$(sed -n 's/^Exec=//p' "$entry")
 icon_name=$(sed -n 's/^Icon=//p' "$entry")
 
 # Each size's PNG: its width and height in the header, and RGBA (colour type 6).
-for size in 48 64 128 256; do
+for size in "${icon_sizes[@]}"; do
     icon="$staging/share/icons/hicolor/${size}x${size}/apps/$icon_name.png"
     [[ -f "$icon" ]] || fail "no icon '$icon_name' at ${size}x${size}"
     header=$(od -An -tx1 -j16 -N10 "$icon" | tr -d ' \n')
@@ -57,5 +57,5 @@ metainfo=("$staging"/share/metainfo/*.metainfo.xml)
 [[ -f "${metainfo[0]}" ]] || fail "no software centre entry in share/metainfo"
 grep -q "<launchable type=\"desktop-id\">${entry##*/}</launchable>" "${metainfo[0]}" ||
     fail "${metainfo[0]##*/} does not launch ${entry##*/}"
-echo "installed: $version, its man page, a valid desktop entry, the icon at four sizes and" \
+echo "installed: $version, its man page, a valid desktop entry, the icon at ${#icon_sizes[@]} sizes and" \
     "scalable, and ${metainfo[0]##*/}"

@@ -3,11 +3,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <map>
 #include <regex>
 #include <set>
+#include <sstream>
 #include <string>
+
+#include "platform/time_of_day.h"
 
 namespace kolumbra {
 namespace {
@@ -15,9 +19,9 @@ namespace {
 // The manual's headings of its option sections, and the runs each stands for.
 const std::map<std::string, Runs> sections{
     {"In the window", Runs::window},
-    {"In the window and in scripted runs", Runs::both},
+    {"In the window and in scripted runs", Runs::windowOrScripted},
     {"In scripted runs", Runs::scripted},
-    {"Other", Runs::any},
+    {"Other", Runs::insteadOfARun},
 };
 
 using Listed = std::set<std::pair<std::string, Runs>>;
@@ -48,7 +52,7 @@ Listed listedInManual() {
                 std::string name = (*at)[0].str();
                 name.erase(std::remove(name.begin(), name.end(), '\\'), name.end());
                 EXPECT_NE(section, nullptr) << name << " outside the option sections";
-                listed.insert({name, section != nullptr ? *section : Runs::any});
+                listed.insert({name, section != nullptr ? *section : Runs::insteadOfARun});
             }
         }
     }
@@ -70,6 +74,32 @@ TEST(Options, TheManualListsEveryOptionOfTheTableWhereItApplies) {
     }
     for (const auto& [name, runs] : inManual) {
         EXPECT_TRUE(inTable.contains({name, runs})) << name << " is in the manual only";
+    }
+}
+
+std::string sizeText(int width_px, int height_px) {
+    return std::to_string(width_px) + "x" + std::to_string(height_px);
+}
+
+// The window's sizes and a run's longest time, as the code checks them, in --help and in the
+// manual, whose lines are joined here as a reader sees them.
+TEST(Options, TheHelpAndTheManualStateTheLimitsTheCodeChecks) {
+    std::ifstream page(KOLUMBRA_MAN_PAGE);
+    std::stringstream read;
+    read << page.rdbuf();
+    std::string manual = read.str();
+    std::replace(manual.begin(), manual.end(), '\n', ' ');
+    std::string help = usage();
+    help = std::regex_replace(help, std::regex("\n +"), " ");
+    const std::string limits[] = {
+        "from " + sizeText(WindowSettings::smallestWidth_px, WindowSettings::smallestHeight_px) +
+            " to " + sizeText(WindowSettings::largestWidth_px, WindowSettings::largestHeight_px),
+        "up to " + sizeText(WindowSettings::preferredWidth_px, WindowSettings::preferredHeight_px),
+        "at most " + std::to_string(static_cast<int>(secondsPerDay)),
+    };
+    for (const std::string& limit : limits) {
+        EXPECT_NE(manual.find(limit), std::string::npos) << "the manual does not say " << limit;
+        EXPECT_NE(help.find(limit), std::string::npos) << "--help does not say " << limit;
     }
 }
 

@@ -8,10 +8,7 @@ set -euo pipefail
 
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
 out="$1"
-fail() {
-    echo "FAILED: $*" >&2
-    exit 1
-}
+source "$here/tests/app/fail.sh"
 
 bash "$here/tools/build_deb.sh" "$out" >"$out.log" 2>&1 || {
     tail -n 40 "$out.log" >&2

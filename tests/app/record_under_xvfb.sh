@@ -10,6 +10,10 @@
 #   tests/app/record_under_xvfb.sh playback path/to/kolumbra
 #       A script played back in the window at real speed, the title saying so, then the
 #       keyboard is the player's.
+#   tests/app/record_under_xvfb.sh together path/to/kolumbra
+#       Two windows started together with --record on one name and --force, a hundred times,
+#       over a file or none: every time the second is refused in one line with status 2, and
+#       the first records.
 set -euo pipefail
 
 mode="$1"
@@ -182,7 +186,65 @@ playback() {
         "saying so; then the player's key was taken"
 }
 
+# Whether the process has ended.
+ended() {
+    ! kill -0 "$1" 2>/dev/null
+}
+
+started_together() {
+    local pair one other refused winner status shared="$work/shared.script"
+    for pair in $(seq 100); do
+        rm -f "$shared"
+        if ((pair % 2)); then
+            echo "Enter" >"$shared"
+        fi
+        (cd "$work/shots" && exec env "${game_env[@]}" "$binary" --mute --force \
+            --record "$shared" 2>"$work/one.err") &
+        one=$!
+        (cd "$work/shots" && exec env "${game_env[@]}" "$binary" --mute --force \
+            --record "$shared" 2>"$work/other.err") &
+        other=$!
+        refused=""
+        for _ in $(seq 3000); do
+            if ended "$one"; then
+                refused=one winner=$other
+            elif ended "$other"; then
+                refused=other winner=$one
+            fi
+            [[ -n "$refused" ]] && break
+            sleep 0.01
+        done
+        [[ -n "$refused" ]] || fail "pair $pair: neither session was refused within 30 s"
+        status=0
+        wait "${!refused}" 2>/dev/null || status=$?
+        [[ $status -eq 2 ]] || fail "pair $pair: the refused session ended with status $status"
+        if [[ $(grep -c . "$work/$refused.err") -ne 1 ]] ||
+            ! grep -q "^kolumbra: --record: $shared is being recorded into by another session" \
+                "$work/$refused.err"; then
+            fail "pair $pair: the refused session said: $(cat "$work/$refused.err")"
+        fi
+        game_pid=$winner
+        window=""
+        for _ in $(seq 3000); do
+            window=$(xdotool search --pid "$winner" --name '^Kolumbra$' 2>/dev/null | head -n1) || true
+            [[ -n "$window" ]] && break
+            ended "$winner" && fail "pair $pair: both sessions ended: $(cat "$work"/*.err)"
+            sleep 0.01
+        done
+        [[ -n "$window" ]] || fail "pair $pair: the recording session showed no window"
+        kill -TERM "$winner"
+        await_end 10
+        head -n1 "$shared" | grep -q '^# A Kolumbra session' ||
+            fail "pair $pair: the name holds no recording: $(head -c 200 "$shared")"
+        "$binary" --headless --script "$shared" || fail "pair $pair: the recording did not replay"
+        [[ -z "$(find "$work" -maxdepth 1 -name '*.part')" ]] || fail "pair $pair: a part file is left"
+    done
+    echo "100 pairs of sessions started together on one name: each time the second was refused" \
+        "with status 2 and the first recorded"
+}
+
 case "$mode" in
+    together) started_together ;;
     session) session ;;
     kill) kill_mid_game ;;
     playback) playback ;;

@@ -9,13 +9,17 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include "support/png_reading.h"
 
 namespace {
 
@@ -165,6 +169,47 @@ TEST_F(ScriptedRun, ClicksAndPadButtonsGiveTheBytesOfTheKeysTheyType) {
     }
 }
 
+// Another palette changes the colours of the picture, the screenshot's and the shots' alike, and
+// nothing else: the state and the tones are the same, and each colour is replaced by one colour
+// throughout, the player's green by the palette's.
+TEST_F(ScriptedRun, APaletteChangesOnlyTheColoursOfThePicture) {
+    const auto outputs = [&](const std::string& palette, const std::string& tag) {
+        const fs::path shot = file(tag + "-shot.png");
+        const RunResult result =
+            run("--headless " + palette + " --shots " + file("").string() + " --script " +
+                script("wait:4 Enter wait:1 Enter j Down wait:2 Right Down wait:2 shot:" +
+                       shot.filename().string())
+                    .string() +
+                " --screenshot " + file(tag + ".png").string() + " --state " +
+                file(tag + ".txt").string() + " --tones " + file(tag + ".tsv").string());
+        EXPECT_EQ(result.status, 0) << result.errors;
+        EXPECT_TRUE(read(shot) == read(file(tag + ".png"))) << "the shot and the screenshot differ";
+        return file(tag + ".png");
+    };
+    const fs::path ega = outputs("", "ega");
+    const fs::path colourBlind = outputs("--palette colour-blind", "colour-blind");
+    EXPECT_EQ(read(file("ega.txt")), read(file("colour-blind.txt")));
+    EXPECT_EQ(read(file("ega.tsv")), read(file("colour-blind.tsv")));
+    const kolumbra::testing::PngRead before = kolumbra::testing::readPng(ega, PNG_FORMAT_RGB);
+    const kolumbra::testing::PngRead after =
+        kolumbra::testing::readPng(colourBlind, PNG_FORMAT_RGB);
+    ASSERT_EQ(before.bytes.size(), after.bytes.size()) << before.error << after.error;
+    std::map<std::uint32_t, std::set<std::uint32_t>> replaced;
+    for (std::size_t at = 0; at < before.bytes.size(); at += 3) {
+        const auto rgb = [at](const std::vector<unsigned char>& bytes) {
+            return std::uint32_t{bytes[at]} << 16U | std::uint32_t{bytes[at + 1]} << 8U |
+                   bytes[at + 2];
+        };
+        replaced[rgb(before.bytes)].insert(rgb(after.bytes));
+    }
+    for (const auto& [colour, by] : replaced) {
+        EXPECT_EQ(by.size(), 1U) << std::hex << colour << " is shown in several colours";
+    }
+    ASSERT_TRUE(replaced.contains(0x00AA00)) << "the player's stones are in the picture";
+    EXPECT_EQ(*replaced[0x00AA00].begin(), 0x99FF33U);
+    EXPECT_EQ(*replaced[0xAA0000].begin(), 0xAA0000U) << "the computer's red stays";
+}
+
 TEST_F(ScriptedRun, ALogoWaitAcrossMidnightEnds) {
     const RunResult result =
         run("--headless --time 23:59:58 --script " + script("wait:4").string() + " --state " +
@@ -179,6 +224,7 @@ TEST_F(ScriptedRun, BadCommandLinesAndScriptsGetOneLineAndStatusTwo) {
     const std::string good = "--headless --script " + script("Left").string();
     std::ofstream(file("read-only.txt")) << "kept";
     fs::permissions(file("read-only.txt"), fs::perms::owner_read);
+    std::ofstream(file("read-only.txt.png")) << "kept";
     fs::create_hard_link(file("script.txt"), file("hard.txt"));
     ASSERT_EQ(::mkfifo(file("fifo.script").c_str(), 0600), 0);
     std::ofstream(file("long.script")).close();
@@ -201,11 +247,22 @@ TEST_F(ScriptedRun, BadCommandLinesAndScriptsGetOneLineAndStatusTwo) {
         {badScript, "wait:1e999", "wait:1e999"},
         {badScript, "wait:nan", "wait:nan"},
         {badScript, "shot:", "shot:"},
+        // A script names no more than a file of its own in the folder --shots gives.
+        {badScript, "plain file name", "wait:3 Enter\nshot:" + file("notes.txt").string()},
+        {badScript, "plain file name", "shot:../up.png"},
+        {badScript, "plain file name", "shot:a/b.png"},
+        {badScript, "plain file name", "shot:notes.txt"},
+        {badScript, "plain file name", "shot:" + std::string(300, 'a') + ".png"},
+        {badScript + " --shots " + file("no/such").string(), "there is no folder", "shot:a.png"},
+        {badScript + " --shots " + dir_.string(), "a file stands there, which is never replaced",
+         "shot:read-only.txt.png"},
+        {badScript + " --shots " + dir_.string(), "shot:a.png comes twice",
+         "shot:a.png Enter shot:a.png"},
+        {"--shots " + dir_.string(), "--shots goes with --script", ""},
         {badScript, "line 2: click: needs X,Y", "Enter\nclick:700,10"},
         {badScript, "pad:Select", "pad:Select"},
         {badScript, "Left\\x00Right", std::string("Left\0Right", 10)},
         {badScript, "unknown key 'xxxxxxxx", std::string(4'000'000, 'x')},
-        {badScript, "no/such/folder", "shot:" + file("no/such/folder/a.png").string()},
         {"--headless --time 25:00:00 " + good, "25:00:00", ""},
         {"--headless --time 12:60:00 " + good, "12:60:00", ""},
         {"--headless --time 12:00:60 " + good, "12:00:60", ""},
@@ -245,8 +302,27 @@ TEST_F(ScriptedRun, BadCommandLinesAndScriptsGetOneLineAndStatusTwo) {
         {good + " --wav " + file("hard.txt").string(), "name the same file", ""},
         {good + " --state " + file("out").string() + " --tones " + dir_.string() + "/./out",
          "name the same file", ""},
-        {badScript + " --screenshot " + file("end.png").string(), "name the same file",
-         "shot:" + file("end.png").string()},
+        {badScript + " --shots " + dir_.string() + " --screenshot " + file("end.png").string(),
+         "name the same file", "shot:end.png"},
+        {"--record " + file("config/kolumbra/window.conf").string(),
+         "and the window settings " + file("config/kolumbra/window.conf").string() +
+             " name the same file",
+         ""},
+        // Names the system would refuse only at the end of the run.
+        {good + " --state " + dir_.string() + "/" + std::string(256, 's'),
+         "its name is longer than 255 bytes", ""},
+        {good + " --state " + dir_.string() + "/" + std::string(100'000, 's'), "longer than", ""},
+        {good + " --tones " + dir_.string() + "/" +
+             [] {
+                 std::string folders;
+                 while (folders.size() < 4000) {
+                     folders += "f/";
+                 }
+                 return folders;
+             }() +
+             "t.tsv",
+         "is too long for the file written beside it", ""},
+        {"--record " + dir_.string() + "/" + std::string(256, 'r'), "longer than 255 bytes", ""},
         {"--record " + file("same.script").string() + " --state " + file("same.script").string(),
          "name the same file", ""},
         {good + " --wav " + file("a.wav").string() + " --max-seconds 48001",
@@ -266,6 +342,7 @@ TEST_F(ScriptedRun, BadCommandLinesAndScriptsGetOneLineAndStatusTwo) {
         {"--headless --script -- -odd.script", "cannot read the script -odd.script", ""},
         {"--", "-- goes between an option and a value", ""},
         {"--window 16384x16384", "to 7680x4320", ""},
+        {good + " --palette EGA", "--palette needs ega or colour-blind, not 'EGA'", ""},
         {"--window 7681x4320", "to 7680x4320", ""},
         {"--headless --max-seconds 86401 " + good, "up to 86400", ""},
         // Scripts that never end or never answer, and one too long.
@@ -280,7 +357,8 @@ TEST_F(ScriptedRun, BadCommandLinesAndScriptsGetOneLineAndStatusTwo) {
         EXPECT_EQ(result.status, 2) << shown;
         EXPECT_NE(result.errors.find(named), std::string::npos) << shown << ": " << result.errors;
         EXPECT_EQ(std::count(result.errors.begin(), result.errors.end(), '\n'), 1) << result.errors;
-        EXPECT_LT(result.errors.size(), 300U) << "a message of a few words, not the input";
+        EXPECT_LT(result.errors.size(), 300U)
+            << "a message of a few words, not the input: " << result.errors;
     }
     EXPECT_FALSE(fs::exists(file("no"))) << "nothing was written";
 }
@@ -317,7 +395,7 @@ TEST_F(ScriptedRun, TellsItsVersionAndListsEveryOption) {
     for (const char* option :
          {"--headless", "--script", "--time", "--screenshot", "--state", "--tones", "--wav",
           "--max-seconds", "--record", "--force", "--fullscreen", "--window", "--mute",
-          "--raw-screenshots", "--help", "--version"}) {
+          "--raw-screenshots", "--palette", "colour-blind", "--help", "--version"}) {
         EXPECT_NE(help.find(option), std::string::npos) << option;
     }
 }
@@ -401,6 +479,118 @@ TEST_F(ScriptedRun, AFileSizeLimitFailsTheWriteInOneLine) {
     EXPECT_TRUE(read(file("kept.wav")) == "kept") << "the file at the name was replaced";
     EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 3)
         << "kept.wav, script.txt and errors.txt, no part of the new file";
+}
+
+// An output that fails at the end costs only itself: the others are written, and each failure
+// has its line.
+TEST_F(ScriptedRun, WhenOutputsFailAtTheEndTheOthersAreWrittenAndEachFailureNamed) {
+    const RunResult result =
+        run("--headless --script " + script("wait:3").string() + " --wav " +
+                file("a.wav").string() + " --screenshot " + file("a.png").string() + " --state " +
+                file("a.txt").string() + " --tones " + file("a.tsv").string(),
+            "ulimit -f 4 &&");
+    EXPECT_EQ(result.status, 1) << result.errors;
+    for (const char* failed : {"a.png: File too large", "a.wav: File too large"}) {
+        EXPECT_NE(result.errors.find("kolumbra: cannot write " + file(failed).string()),
+                  std::string::npos)
+            << result.errors;
+    }
+    EXPECT_EQ(std::count(result.errors.begin(), result.errors.end(), '\n'), 2) << result.errors;
+    EXPECT_EQ(state(file("a.txt")).at("screen"), "graphics");
+    EXPECT_NE(read(file("a.tsv")), "");
+    EXPECT_FALSE(fs::exists(file("a.png")) || fs::exists(file("a.wav")));
+}
+
+// A script's shot: saves in the folder --shots names, and nowhere without it: a shared script
+// cannot choose where the program writes.
+TEST_F(ScriptedRun, AShotSavesOnlyInTheFolderTheCommandLineGives) {
+    const fs::path shots = file("shots");
+    fs::create_directories(shots);
+    const std::string steps = script("wait:3 shot:title.png").string();
+    const RunResult without = run("--headless --script " + steps, "cd " + dir_.string() + " &&");
+    EXPECT_EQ(without.status, 0) << without.errors;
+    EXPECT_EQ(without.errors,
+              "kolumbra: the script's shot: pictures are not saved; give --shots FOLDER to save "
+              "them there\n");
+    EXPECT_TRUE(fs::is_empty(shots));
+    EXPECT_FALSE(fs::exists(file("title.png")));
+
+    const RunResult with = run("--headless --script " + steps + " --shots " + shots.string() +
+                               " --screenshot " + file("end.png").string());
+    EXPECT_EQ(with.status, 0) << with.errors;
+    EXPECT_EQ(with.errors, "");
+    EXPECT_EQ(read(shots / "title.png"), read(file("end.png"))) << "the picture at that point";
+}
+
+// A run ended by SIGINT or SIGTERM while it writes removes its part file and ends as the signal
+// would have it; a part file that a process gone left is removed by the next run there, and
+// only such a one.
+TEST_F(ScriptedRun, LeavesNoPartFileWhenEndedBySignalsAndRemovesThoseLeftBefore) {
+    const auto partFiles = [&] {
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(dir_)) {
+            if (entry.path().extension() == ".part") {
+                names.push_back(entry.path().filename().string());
+            }
+        }
+        std::sort(names.begin(), names.end());
+        return names;
+    };
+    for (const int signal : {SIGINT, SIGTERM}) {
+        SCOPED_TRACE(signal);
+        // A longer sound each time the write was over before the part file was seen.
+        bool ended = false;
+        for (int seconds = 2000; seconds <= 32000 && !ended; seconds *= 2) {
+            const std::string command = std::string(KOLUMBRA_BINARY) + " --headless --script " +
+                                        script("wait:" + std::to_string(seconds)).string() +
+                                        " --max-seconds " + std::to_string(seconds + 1) +
+                                        " --wav " + file("long.wav").string();
+            const pid_t run = ::fork();
+            ASSERT_GE(run, 0);
+            if (run == 0) {
+                ::execl("/bin/sh", "sh", "-c", ("exec " + command).c_str(), nullptr);
+                ::_exit(127);
+            }
+            for (int look = 0; look < 20000 && partFiles().empty(); ++look) {
+                int status = 0;
+                if (::waitpid(run, &status, WNOHANG) == run) {
+                    break;  // over before its part file was seen
+                }
+                ::usleep(500);
+            }
+            ::kill(run, signal);
+            int status = 0;
+            ASSERT_EQ(::waitpid(run, &status, 0), run);
+            if (WIFSIGNALED(status)) {
+                ended = true;
+                EXPECT_EQ(WTERMSIG(status), signal);
+            }
+            fs::remove(file("long.wav"));
+        }
+        EXPECT_TRUE(ended) << "no run was still writing when the signal came";
+        EXPECT_EQ(partFiles(), std::vector<std::string>{});
+    }
+
+    std::ifstream pidMax("/proc/sys/kernel/pid_max");
+    long largestPid = 0;
+    pidMax >> largestPid;
+    ASSERT_GT(largestPid, 0);
+    const std::string gone = ".kolumbra-" + std::to_string(largestPid + 1) + "-0.part";
+    const std::string goneButLocked = ".kolumbra-" + std::to_string(largestPid + 1) + "-1.part";
+    const std::string running = ".kolumbra-1-0.part";  // PID 1 is always there
+    const std::string other = ".kolumbra-x.part";
+    for (const std::string& name : {gone, goneButLocked, running, other}) {
+        std::ofstream(file(name)) << "part";
+    }
+    const int lock = ::open(file(goneButLocked).c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_EQ(::flock(lock, LOCK_EX), 0);
+    const RunResult result = run("--headless --script " + script("").string() + " --state " +
+                                 file("state.txt").string());
+    ::close(lock);
+    EXPECT_EQ(result.status, 0) << result.errors;
+    std::vector<std::string> kept{goneButLocked, running, other};
+    std::sort(kept.begin(), kept.end());
+    EXPECT_EQ(partFiles(), kept);
 }
 
 // Bytes from outside reach the terminal quoted, never as themselves: a script of binary bytes

@@ -16,10 +16,6 @@ work=$(mktemp -d)
 source "$(dirname "${BASH_SOURCE[0]}")/window_session.sh"
 # Every failure is counted and the cases go on.
 failures=0
-fail() {
-    echo "FAILED: $*" >&2
-    failures=$((failures + 1))
-}
 
 # The exit takes the time of the leak check with LeakSanitizer; the other window tests have it.
 export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"

@@ -15,8 +15,6 @@ set -euo pipefail
 binary=$(realpath "$1")
 golden=$(realpath "$2")
 start=12:00:00
-# The menu's pointer stays in each colour for three clock ticks.
-blink_s=0.165
 work=$(mktemp -d)
 source "$(dirname "${BASH_SOURCE[0]}")/window_session.sh"
 

@@ -17,7 +17,6 @@ here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 start=12:00:00
 width=960
 height=720
-blink_s=0.165
 time_bar=515,326,622,338
 work=$(mktemp -d)
 source "$(dirname "${BASH_SOURCE[0]}")/window_session.sh"
@@ -27,7 +26,7 @@ steps=(
     "click:500,175 menu"
     "click:540,105 menu"
     "click:540,50 menu"
-    "click:376,35 move"
+    "click:372,35 move"
     "move:300,30 move"
     "move:60,300 move"
     "click:52,200 move"

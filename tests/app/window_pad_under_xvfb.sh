@@ -10,19 +10,8 @@ binary=$(realpath "$1")
 pad=$(realpath "$2")
 golden=$(realpath "$3")
 here=$(dirname "${BASH_SOURCE[0]}")
-blink_s=0.165
 work=$(mktemp -d)
-xvfb_pid=""
-cleanup() {
-    [[ -n "$xvfb_pid" ]] && kill "$xvfb_pid" 2>/dev/null
-    wait 2>/dev/null
-    rm -rf "$work"
-}
-trap cleanup EXIT
-fail() {
-    echo "FAILED: $*" >&2
-    exit 1
-}
+source "$here/window_session.sh"
 
 read -r -a tokens <<<"$(sed 's/#.*//' "$golden" | tr -s ' \t\r\n' ' ')"
 [[ "${tokens[0]}" == pad:A ]] || fail "the pad script does not begin with A at the logo"
@@ -42,8 +31,6 @@ for name in shot shot.blink end; do
 done
 grep -q '^gameOver=1$' "$work/shot.state" || fail "the scripted game is not won"
 
-source "$here/../../tools/virtual_display.sh"
-start_virtual_display "$work" || fail "no virtual display"
 mkdir -p "$work/window"
 timeout 90 env SDL_AUDIODRIVER=dummy "$pad" "$work/window" "${presses[@]:0:last}" shot \
     "${presses[@]:last}" || fail "the game by the virtual controller did not end by its quit"

@@ -2,7 +2,8 @@
 # Sourced by the window tests: a virtual X server, the game in a window on it, screenshots by F12.
 # The caller sets `binary` (the game) and `work` (a folder of its own, removed at the end), and
 # may set `game_env` (variables for the game, SDL's dummy audio driver by default). A caller may
-# define its own `fail` that goes on with the next case, so start_game returns after it.
+# set failures=0 to go on with the next case after a failure (fail.sh), so start_game returns
+# after it.
 : "${binary:?the caller sets binary}" "${work:?the caller sets work}"
 xvfb_pid=""
 game_pid=""
@@ -14,12 +15,15 @@ cleanup() {
     rm -rf "$work"
 }
 trap cleanup EXIT
-fail() {
-    echo "FAILED: $*" >&2
-    # What the game said, but for the screenshots the test took.
+# What the game said, but for the screenshots the test took.
+fail_details() {
     [[ -f "$work/stderr" ]] && grep -v 'screenshot saved to' "$work/stderr" >&2
-    exit 1
 }
+source "$(dirname "${BASH_SOURCE[0]}")/fail.sh"
+# How long after a screen the menu's pointer shows its other colour: its phase is three clock
+# ticks, and the tests take a shot a little later than that.
+# shellcheck disable=SC2034  # for the callers
+blink_s=0.165
 
 source "$(dirname "${BASH_SOURCE[0]}")/../../tools/virtual_display.sh"
 start_virtual_display "$work" || fail "no virtual display"
@@ -112,7 +116,7 @@ reference() {
     local name="$1" keys="$2"
     shift 2
     echo "$keys" >"$work/$name.script"
-    echo "$keys wait:0.165" >"$work/$name.blink.script"
+    echo "$keys wait:$blink_s" >"$work/$name.blink.script"
     for script in "$name" "$name.blink"; do
         "$binary" --headless "$@" --script "$work/$script.script" \
             --screenshot "$work/$script.png" || fail "the scripted run of the $name screen"

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # The window's shape kept from one run to the next, on a virtual X server (which keeps it in its
 # work folder: tools/virtual_display.sh sets XDG_CONFIG_HOME there). A resized window opens at
-# that size next time, full screen stays full screen, --window wins for its run, a malformed
-# file gets one warning naming its line and the window opens as by default, and a scripted run
-# neither reads nor writes the file.
+# that size next time, full screen stays full screen, --window wins for its run and is not kept,
+# a hand-written file is read, a malformed file gets one warning naming its line, the window
+# opens as by default and the file is left as it is, and a scripted run neither reads nor
+# writes the file.
 #   tests/app/window_settings_under_xvfb.sh path/to/kolumbra path/to/close_window
 set -euo pipefail
 
@@ -60,20 +61,43 @@ close_and_expect fullscreen=yes size=800x600
 start_game --mute
 close_and_expect fullscreen=yes size=800x600
 
-# The command line wins for its run, and what the window was then is kept.
+# The command line wins for its run only: untouched, what was kept stays kept; resized, the new
+# size is kept beside the full screen kept before.
 start_game --mute --window 640x480
 await "--window 640x480 did not win: $(window_size)" size_is 640x480
-close_and_expect fullscreen=no size=640x480
+close_and_expect fullscreen=yes size=800x600
+start_game --mute
+await "after a run with --window the window did not open at the kept 800x600 but $(window_size)" \
+    size_is 800x600
+close_and_expect fullscreen=yes size=800x600
+start_game --mute --window 640x480
+await "--window 640x480 did not win: $(window_size)" size_is 640x480
+xdotool windowsize --sync "$window" 700 500
+close_and_expect fullscreen=yes size=700x500
 
-# A malformed file: one line naming it and the line, then the defaults.
+# Written by hand, with an X, CR LF line ends and a byte order mark: read as the program's own.
+printf '\xEF\xBB\xBFfullscreen=no\r\nsize=800X600\r\n' >"$kept"
+cp "$kept" "$work/hand-written.before"
+start_game --mute
+await "a file with 800X600 did not open the window at 800x600 but $(window_size)" size_is 800x600
+[[ ! -s "$work/stderr" ]] || fail "a hand-written file got: $(cat "$work/stderr")"
+"$close_window" "$window"
+await_end 10
+cmp -s "$kept" "$work/hand-written.before" || fail "an untouched window rewrote the file"
+
+# A malformed file: one line naming it and the line, then the defaults; the file is left as it is.
 printf 'fullscreen=yes\nsize=huge\n' >"$kept"
+cp "$kept" "$work/malformed.before"
 start_game --mute
 await "with a malformed file the window did not open at 1280x960 but $(window_size)" \
     size_is 1280x960
-if [[ $(grep -c . "$work/stderr") -ne 1 ]] || ! grep -q "^kolumbra: $kept:2: .*'huge'" "$work/stderr"; then
+if [[ $(grep -c . "$work/stderr") -ne 1 ]] || ! grep -q "^kolumbra: $kept:2: .*'huge'.*left as it is" "$work/stderr"; then
     fail "a malformed file did not get one line naming it and line 2: $(cat "$work/stderr")"
 fi
-close_and_expect fullscreen=no size=1280x960
+xdotool windowsize --sync "$window" 900 700
+"$close_window" "$window"
+await_end 10
+cmp -s "$kept" "$work/malformed.before" || fail "the malformed file was saved over: $(cat "$kept")"
 
 # A scripted run leaves the file alone and says nothing of it.
 printf 'fullscreen=maybe\n' >"$kept"
@@ -83,5 +107,6 @@ echo "wait:3 Enter" >"$work/short.script"
 [[ ! -s "$work/stderr" ]] || fail "the scripted run said: $(cat "$work/stderr")"
 cmp -s "$kept" "$work/kept.before" || fail "the scripted run changed the file"
 
-echo "the window's size and full screen were kept from run to run, --window won for its run, a" \
-    "malformed file got one line, a scripted run left the file alone"
+echo "the window's size and full screen were kept from run to run, --window won for its run and" \
+    "was not kept, a hand-written file was read, a malformed file got one line and was left" \
+    "alone, a scripted run left the file alone"

@@ -99,13 +99,19 @@ TEST_F(OsFiles, TwoNamesOfOneFileShareItsIdentity) {
 
 TEST_F(OsFiles, ALockKeepsOthersFromLockingButNotFromReading) {
     const int file = created("locked", "readable");
-    EXPECT_FALSE(os::lockedByAnother(path("locked")));
     ASSERT_TRUE(os::lockExclusively(file)) << "errno " << errno;
-    EXPECT_TRUE(os::lockedByAnother(path("locked")));
+    errno = 0;
+    EXPECT_LT(os::openLocked(path("locked")), 0);
+    EXPECT_EQ(errno, EWOULDBLOCK);
     EXPECT_EQ(read(path("locked")), "readable");
     ::close(file);
-    EXPECT_FALSE(os::lockedByAnother(path("locked")));
-    EXPECT_FALSE(os::lockedByAnother(path("missing")));
+    const int free = os::openLocked(path("locked"));
+    ASSERT_GE(free, 0) << "errno " << errno;
+    EXPECT_EQ(os::fileIdentity(free), os::fileIdentity(path("locked")));
+    ::close(free);
+    errno = 0;
+    EXPECT_LT(os::openLocked(path("missing")), 0);
+    EXPECT_EQ(errno, ENOENT);
 }
 
 TEST_F(OsFiles, ReadingOpensFilesAndFoldersButNoMissingName) {

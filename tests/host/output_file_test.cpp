@@ -2,15 +2,22 @@
 // costs what stood there; and which names are one file.
 #include "host/output_file.h"
 
+#include <fcntl.h>
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <iostream>
 #include <sstream>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "host/png_writer.h"
 #include "host/wav_writer.h"
@@ -19,6 +26,10 @@ namespace kolumbra {
 namespace {
 
 namespace fs = std::filesystem;
+
+// Another user, and a group that is not root's, for the cases that need them.
+constexpr uid_t nobody = 65534;
+constexpr gid_t nogroup = 65534;
 
 class OutputFile : public ::testing::Test {
   protected:
@@ -96,6 +107,133 @@ TEST_F(OutputFile, ReplacesTheNameNotTheDataOfOtherNames) {
     writeFileReplacing(file("fresh.txt"), "");
     EXPECT_TRUE(fs::is_regular_file(file("fresh.txt")));
     EXPECT_EQ(listing().size(), std::string("a.txt hard.txt soft.txt fresh.txt ").size());
+}
+
+std::uint32_t modeOf(const std::string& path) {
+    struct stat status {};
+    return ::stat(path.c_str(), &status) == 0 ? status.st_mode & 07777U : 0U;
+}
+
+// While it is written the new file is its owner's alone; a new file then gets the mode files are
+// made with, and one that replaces another that file's mode.
+TEST_F(OutputFile, APartFileIsPrivateAndTheFileTakesTheModeOfTheOneItReplaces) {
+    const mode_t mask = ::umask(022);
+    std::ofstream(file("secret.txt")) << "old";
+    ::chmod(file("secret.txt").c_str(), 0600);
+    std::ofstream(file("shared.txt")) << "old";
+    ::chmod(file("shared.txt").c_str(), 0664);
+    const std::pair<std::string, std::uint32_t> cases[] = {
+        {"secret.txt", 0600U}, {"shared.txt", 0664U}, {"new.txt", 0644U}};
+    for (const auto& [name, mode] : cases) {
+        ReplacingFile replacing(file(name));
+        replacing.write("new");
+        std::string part;
+        for (const auto& entry : fs::directory_iterator(dir_)) {
+            if (entry.path().extension() == ".part") {
+                part = entry.path().string();
+            }
+        }
+        ASSERT_FALSE(part.empty()) << name;
+        EXPECT_EQ(modeOf(part), 0600U) << name << " while it is written";
+        replacing.commit();
+        EXPECT_EQ(modeOf(file(name)), mode) << name;
+        EXPECT_EQ(read(file(name)), "new");
+    }
+    ::umask(mask);
+}
+
+// Runs `step` as another user (nobody, with the groups given), for the cases only root can set
+// up; its stderr goes to `said`. The step's own failures end it with status 1.
+int asAnotherUser(const std::vector<gid_t>& groups, const std::string& said,
+                  const std::function<bool()>& step) {
+    const pid_t child = ::fork();
+    if (child == 0) {
+        const int errors = ::open(said.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
+        ::dup2(errors, 2);
+        const bool fine = ::setgroups(groups.size(), groups.data()) == 0 &&
+                          ::setgid(groups.front()) == 0 && ::setuid(nobody) == 0 && step();
+        ::_exit(fine ? 0 : 1);
+    }
+    int status = -1;
+    ::waitpid(child, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// Root gives a replaced file back to its owner and group; another user keeps a group of theirs
+// and says in one line that the owner could not be kept.
+TEST_F(OutputFile, AReplacedFileKeepsItsOwnerAndGroupWhereTheUserMay) {
+    if (::geteuid() != 0) {
+        GTEST_SKIP() << "files of other users are made by root only";
+    }
+    constexpr uid_t owner = 4321;
+    constexpr gid_t group = 4322;
+    std::ofstream(file("theirs.txt")) << "old";
+    ASSERT_EQ(::chown(file("theirs.txt").c_str(), owner, group), 0);
+    ::chmod(file("theirs.txt").c_str(), 0640);
+    writeFileReplacing(file("theirs.txt"), "new");
+    struct stat status {};
+    ASSERT_EQ(::stat(file("theirs.txt").c_str(), &status), 0);
+    EXPECT_EQ(status.st_uid, owner);
+    EXPECT_EQ(status.st_gid, group);
+    EXPECT_EQ(status.st_mode & 07777U, 0640U);
+
+    // A file of root's, in root's group, that the group may write, in a folder all may write.
+    ::chmod(dir_.c_str(), 0777);
+    std::ofstream(file("group.txt")) << "old";
+    ASSERT_EQ(::chown(file("group.txt").c_str(), 0, group), 0);
+    ::chmod(file("group.txt").c_str(), 0660);
+    const std::string said = file("said.txt");
+    EXPECT_EQ(asAnotherUser({nogroup, group}, said,
+                            [&] { return writeFileReplacing(file("group.txt"), "new"); }),
+              0)
+        << read(said);
+    ASSERT_EQ(::stat(file("group.txt").c_str(), &status), 0);
+    EXPECT_EQ(status.st_uid, nobody);
+    EXPECT_EQ(status.st_gid, group);
+    EXPECT_EQ(status.st_mode & 07777U, 0660U);
+    EXPECT_EQ(read(said), "kolumbra: " + file("group.txt") +
+                              " was root's and is now nobody's: only root may keep the owner of "
+                              "a file it replaces\n");
+}
+
+// In a sticky folder that all may write to, another user's link is not followed (as the system
+// would not), and another user's file, which only its owner may replace, is refused before the
+// run rather than failing after it.
+TEST_F(OutputFile, InASharedStickyFolderFollowsOnlyTheUsersOwnLinksAndFiles) {
+    if (::geteuid() != 0) {
+        GTEST_SKIP() << "links and files of other users are made by root only";
+    }
+    const fs::path shared = dir_ / "shared";
+    fs::create_directory(shared);
+    ::chmod(shared.c_str(), 01777);
+    std::ofstream(file("important.conf")) << "important";
+    fs::create_symlink(file("important.conf"), shared / "planted.txt");
+    ASSERT_EQ(::lchown((shared / "planted.txt").c_str(), nobody, nogroup), 0);
+    fs::create_symlink(file("important.conf"), shared / "own.txt");
+
+    const auto said = whyUnwritable((shared / "planted.txt").string());
+    ASSERT_TRUE(said);
+    EXPECT_NE(said->find("another user's symbolic link in a folder shared by all users"),
+              std::string::npos)
+        << *said;
+    EXPECT_THROW(writeFileReplacing((shared / "planted.txt").string(), "new"), std::runtime_error);
+    EXPECT_EQ(read(file("important.conf")), "important");
+    EXPECT_FALSE(whyUnwritable((shared / "own.txt").string()));
+    writeFileReplacing((shared / "own.txt").string(), "mine");
+    EXPECT_EQ(read(file("important.conf")), "mine") << "the user's own link is followed";
+
+    std::ofstream(shared / "roots.txt") << "root's";
+    ::chmod((shared / "roots.txt").c_str(), 0666);
+    const std::string answer = file("answer.txt");
+    EXPECT_EQ(asAnotherUser({nogroup}, answer,
+                            [&] {
+                                const auto why = whyUnwritable((shared / "roots.txt").string());
+                                std::cerr << why.value_or("writable");
+                                return true;
+                            }),
+              0);
+    EXPECT_EQ(read(answer), "it is root's, in a shared folder where only its owner may replace it");
+    EXPECT_EQ(read(shared / "roots.txt"), "root's");
 }
 
 TEST_F(OutputFile, SaysBeforeARunWhyANameCannotBeWritten) {

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "host/script_recorder.h"
 #include "platform/failure.h"
@@ -61,6 +62,25 @@ TEST_F(PacedHostTest, TimeSpentOutsideTheWaitsIsMadeUpOrLeftBehindNeverCounted) 
     EXPECT_DOUBLE_EQ(wall.now(), 1.75) << "what it could not make up is left behind";
     paced.waitUntil(2, Wake::atDeadline);
     EXPECT_DOUBLE_EQ(wall.now(), 2.25);
+}
+
+// Every wait ends up to a millisecond late and every call outside the waits takes up to as long,
+// as in the window: the emulated clock follows the wall clock all the same. A program that waits
+// for a key tick by tick, as the player's move does while the bar runs, gets keys 10.003 s apart
+// 10.003 s apart, not less by every wait's lateness summed.
+TEST_F(PacedHostTest, WaitsThatEndLateLeaveTheClockWhereTheWallClockIs) {
+    WallClockHost wall({{0.5, x}, {10.503, y}}, 0.001, 7);
+    PacedHost paced(wall);
+    std::vector<double> keys_s;
+    for (int tick = 1; keys_s.size() < 2; ++tick) {
+        ASSERT_LT(tick, 1000) << "the keys never came";
+        paced.waitUntil(tick / 18.2, Wake::onInput);
+        while (paced.nextKey()) {
+            keys_s.push_back(paced.now());
+        }
+    }
+    EXPECT_NEAR(keys_s[1] - keys_s[0], 10.003, 0.0025);
+    EXPECT_NEAR(wall.now() - paced.now(), 0, 0.003);
 }
 
 // A tone starts when the program starts it, also when the program has been busy since its last

@@ -5,9 +5,11 @@
 #include <png.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -22,11 +24,19 @@ namespace kolumbra {
 namespace {
 
 // SDL's dummy drivers give a real window surface and a real audio thread without a display.
+// The hosts here are muted: a silent audio device is left to the end of the process, and the
+// audio tests in it need the device free.
 class SdlHostTest : public ::testing::Test {
   protected:
-    SdlHostTest() { open(); }
+    SdlHostTest() { open(muted()); }
 
-    void open(const WindowSettings& settings = {}) {
+    static WindowSettings muted() {
+        WindowSettings settings;
+        settings.mute = true;
+        return settings;
+    }
+
+    void open(const WindowSettings& settings = muted()) {
         host.reset();
         // Closing SDL forgets its hints, so they are given anew for every host.
         SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "dummy", SDL_HINT_OVERRIDE);
@@ -70,12 +80,29 @@ class SdlHostTest : public ::testing::Test {
         push(event);
     }
 
+    // The keys the host makes of every event pushed so far. It looks at SDL's queue when a
+    // millisecond has passed since it last looked, so this lets a millisecond pass before each
+    // look, until the queue is empty.
     std::vector<KeyEvent> drainKeys() {
         std::vector<KeyEvent> keys;
-        while (const std::optional<KeyEvent> key = host->nextKey()) {
-            keys.push_back(*key);
+        for (int look = 0; look < 1000; ++look) {
+            std::this_thread::sleep_for(SdlHost::keyPollInterval);
+            while (const std::optional<KeyEvent> key = host->nextKey()) {
+                keys.push_back(*key);
+            }
+            if (SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) <= 0) {
+                break;
+            }
         }
         return keys;
+    }
+
+    static std::vector<std::filesystem::path> filesIn(const std::filesystem::path& folder) {
+        std::vector<std::filesystem::path> files;
+        for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+            files.push_back(entry.path());
+        }
+        return files;
     }
 
     std::optional<SdlHost> host;
@@ -117,12 +144,9 @@ TEST_F(SdlHostTest, DeliversEachKeyOnceAndKeepsTheWindowsKeys) {
     }
     EXPECT_EQ(keys.back().character, 'x');
 
-    std::vector<std::filesystem::path> shots;
-    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
-        shots.push_back(entry.path().filename());
-    }
-    ASSERT_EQ(shots.size(), 1U);
-    const std::string name = shots[0].string();
+    const std::vector<std::filesystem::path> shots = filesIn(folder);
+    ASSERT_EQ(shots.size(), 1U) << "F12 saves one screenshot";
+    const std::string name = shots[0].filename().string();
     EXPECT_EQ(name.size(), std::string("kolumbra-YYYYMMDD-HHMMSS.png").size()) << name;
     EXPECT_EQ(name.rfind("kolumbra-", 0), 0U) << name;
     std::filesystem::remove_all(folder);
@@ -155,6 +179,49 @@ TEST_F(SdlHostTest, WaitsUntilTheTimeOrForAKeyWhenAskedTo) {
     const std::vector<KeyEvent> keys = drainKeys();
     ASSERT_EQ(keys.size(), 1U);
     EXPECT_EQ(keys[0].character, 'n');
+}
+
+// Uncovering the window under a resting pointer (or the pointer crossing into it) brings SDL's
+// window events and a motion of no distance that places the pointer: none of it moves anything.
+TEST_F(SdlHostTest, OnlyAMotionOfThePointerIsOneAndEveryClickCounts) {
+    int width = 0;
+    int height = 0;
+    SDL_GetWindowSize(window(), &width, &height);
+    const auto mouse = [](Uint32 type, int x, int y, int xrel = 0, int yrel = 0,
+                          Uint8 button = SDL_BUTTON_LEFT) {
+        SDL_Event event{};
+        event.type = type;
+        if (type == SDL_MOUSEMOTION) {
+            event.motion = {type, 0, SDL_GetWindowID(window()), 0, 0, x, y, xrel, yrel};
+        } else {
+            event.button = {type, 0, SDL_GetWindowID(window()), 0, button, SDL_PRESSED, 1, 0, x, y};
+        }
+        push(event);
+    };
+    const int x = width / 2;
+    const int y = height / 2;
+    windowEvent(SDL_WINDOWEVENT_EXPOSED);
+    windowEvent(SDL_WINDOWEVENT_ENTER);
+    mouse(SDL_MOUSEMOTION, x, y);
+    mouse(SDL_MOUSEMOTION, x + 30, y, 30, 0);
+    mouse(SDL_MOUSEMOTION, x + 30, y - 20, 0, -20);
+    mouse(SDL_MOUSEBUTTONDOWN, x, y);
+    mouse(SDL_MOUSEBUTTONDOWN, x, y, 0, 0, SDL_BUTTON_RIGHT);
+    drainKeys();  // pumps the events
+
+    std::vector<PointerInput> pointer;
+    while (const auto input = host->inputs().next()) {
+        ASSERT_TRUE(std::holds_alternative<PointerInput>(*input));
+        pointer.push_back(std::get<PointerInput>(*input));
+    }
+    using enum PointerInput::Kind;
+    ASSERT_EQ(pointer.size(), 4U);
+    EXPECT_EQ(pointer[0].kind, move) << "the motion that came 30 pixels";
+    EXPECT_EQ(pointer[1].kind, move);
+    EXPECT_EQ(pointer[2].kind, click);
+    EXPECT_EQ(pointer[3].kind, rightClick);
+    EXPECT_GT(pointer[0].x, pointer[2].x);
+    EXPECT_LT(pointer[1].y, pointer[2].y);
 }
 
 TEST_F(SdlHostTest, ShowsTheFrameAtFourToThreeAndAgainAfterAResize) {
@@ -220,10 +287,9 @@ TEST_F(SdlHostTest, ShowsTheFrameAtFourToThreeAndAgainAfterAResize) {
 
 TEST_F(SdlHostTest, OpensAsTheCommandLineAsks) {
     EXPECT_EQ(SDL_GetWindowFlags(window()) & SDL_WINDOW_FULLSCREEN, 0U);
-    WindowSettings settings;
+    WindowSettings settings = muted();
     settings.width_px = 800;
     settings.height_px = 500;
-    settings.mute = true;
     open(settings);
     int width = 0;
     int height = 0;
@@ -232,7 +298,7 @@ TEST_F(SdlHostTest, OpensAsTheCommandLineAsks) {
     EXPECT_EQ(height, 500);
     host->present(Frame{});
     host->sound({host->now(), 0.05, 440});
-    EXPECT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0U) << "muted: no audio device at all";
+    EXPECT_FALSE(host->playsOnAudioDevice()) << "muted: no audio device at all";
 
     settings.fullScreen = true;
     open(settings);
@@ -254,7 +320,7 @@ TEST_F(SdlHostTest, SavesTheWindowsPictureOrTheRawFrameOnF12) {
     };
     for (const Case c : {Case{false, 640, 480}, Case{true, 640, 350}}) {
         SCOPED_TRACE(c.raw ? "raw" : "as shown");
-        WindowSettings settings;
+        WindowSettings settings = muted();
         settings.width_px = 997;  // the shot's size is the same at any window size
         settings.height_px = 743;
         settings.rawScreenshots = c.raw;
@@ -267,8 +333,9 @@ TEST_F(SdlHostTest, SavesTheWindowsPictureOrTheRawFrameOnF12) {
         drainKeys();
         std::filesystem::current_path(before);
 
-        const auto shot = std::filesystem::directory_iterator(folder)->path();
-        const testing::PngRead read = testing::readPng(shot.string(), PNG_FORMAT_RGB);
+        const std::vector<std::filesystem::path> shots = filesIn(folder);
+        ASSERT_EQ(shots.size(), 1U) << "F12 saves one screenshot";
+        const testing::PngRead read = testing::readPng(shots[0].string(), PNG_FORMAT_RGB);
         ASSERT_EQ(read.error, "");
         EXPECT_EQ(read.width, c.width);
         EXPECT_EQ(read.height, c.height);
@@ -284,9 +351,32 @@ TEST_F(SdlHostTest, SavesTheWindowsPictureOrTheRawFrameOnF12) {
     std::filesystem::remove_all(folder);
 }
 
+// F12 where the game's folder has gone costs one line, and the game goes on.
+TEST_F(SdlHostTest, F12InAFolderThatIsGoneSaysSoAndTheGameGoesOn) {
+    const auto before = std::filesystem::current_path();
+    const auto folder = std::filesystem::path(::testing::TempDir()) /
+                        ("kolumbra-sdl-host-gone-" + std::to_string(getpid()));
+    std::filesystem::create_directories(folder);
+    std::filesystem::current_path(folder);
+    std::filesystem::remove_all(folder);
+    host->present(Frame{});
+    drainKeys();
+    ::testing::internal::CaptureStderr();
+    pressKey(SDLK_F12);
+    typeText("a");
+    const std::vector<KeyEvent> keys = drainKeys();
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    std::filesystem::current_path(before);
+    EXPECT_EQ(said.rfind("kolumbra: no screenshot saved: the folder the game runs in is gone", 0),
+              0U)
+        << said;
+    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+    EXPECT_EQ(keys, (std::vector<KeyEvent>{{Key::character, 'a'}})) << "the game goes on";
+}
+
 // What the window keeps for the next run: full screen or not, and the size out of it.
 TEST_F(SdlHostTest, KnowsItsShapeThroughFullScreenAndResizes) {
-    WindowSettings settings;
+    WindowSettings settings = muted();
     settings.width_px = 800;
     settings.height_px = 500;
     open(settings);
@@ -297,10 +387,16 @@ TEST_F(SdlHostTest, KnowsItsShapeThroughFullScreenAndResizes) {
     pressKey(SDLK_F11);
     drainKeys();
     ASSERT_NE(SDL_GetWindowFlags(window()) & SDL_WINDOW_FULLSCREEN, 0U);
-    EXPECT_EQ(host->shape(), (WindowShape{true, 900, 700}));
+    EXPECT_EQ(host->shape(), (WindowShape{true, 900, 700}))
+        << "the display's size while in full screen is not the size to keep";
     pressKey(SDLK_F11);
     drainKeys();
-    EXPECT_EQ(host->shape(), (WindowShape{false, 900, 700}));
+    // Out of full screen the size to keep is the window's own again. (SDL's dummy driver leaves
+    // the window at the display's size; a desktop gives it back its size.)
+    int width = 0;
+    int height = 0;
+    SDL_GetWindowSize(window(), &width, &height);
+    EXPECT_EQ(host->shape(), (WindowShape{false, width, height}));
 
     settings.fullScreen = true;
     open(settings);
@@ -319,6 +415,7 @@ TEST_F(SdlHostTest, ClosingTheWindowEndsEveryCallAfter) {
     SDL_Event quit{};
     quit.type = SDL_QUIT;
     push(quit);
+    EXPECT_THROW(host->waitUntil(host->now() + 30, Wake::atDeadline), WindowClosed);
     EXPECT_THROW(host->nextKey(), WindowClosed);
 }
 

@@ -46,6 +46,15 @@ TEST(WindowConfig, ReadsTheShapeOrTheLineThatIsWrong) {
         {"size=\n", std::nullopt, 1, "WIDTHxHEIGHT"},
         {"fullscreen=no\nmute=yes\n", std::nullopt, 2, "'mute'"},
         {"fullscreen=no\n\x01\x02 garbage\n", std::nullopt, 2, "expected NAME=VALUE"},
+        // As the command line and scripts take them: an X, CR or CR LF line ends, a BOM.
+        {"size=800X600\n", WindowShape{false, 800, 600}, 0, ""},
+        {"fullscreen=yes\rsize=800x600\r", WindowShape{true, 800, 600}, 0, ""},
+        {"fullscreen=yes\r\n\r\nsize=800x600\r\n", WindowShape{true, 800, 600}, 0, ""},
+        {"\xEF\xBB\xBF"
+         "fullscreen=yes\nsize=640x480\n",
+         WindowShape{true, 640, 480}, 0, ""},
+        {"fullscreen=no\r\rsize=big\r", std::nullopt, 3, "not 'big'"},
+        {"size=800x600\xEF\xBB\xBF\n", std::nullopt, 1, "WIDTHxHEIGHT"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -164,65 +173,129 @@ class WindowConfigFile : public ::testing::Test {
 TEST_F(WindowConfigFile, IsMadeWithItsFolderAndReplacedWhole) {
     const fs::path path = folder_ / "kolumbra" / "window.conf";
     std::ostringstream warnings;
-    EXPECT_EQ(loadWindowConfig(path, warnings), std::nullopt);
+    EXPECT_EQ(loadWindowConfig(path, warnings).shape, std::nullopt);
+    EXPECT_FALSE(loadWindowConfig(path, warnings).leaveAlone);
     EXPECT_EQ(warnings.str(), "") << "a missing file is no news";
 
     saveWindowConfig(path, {false, 800, 600}, warnings);
-    EXPECT_EQ(loadWindowConfig(path, warnings), (WindowShape{false, 800, 600}));
+    EXPECT_EQ(loadWindowConfig(path, warnings).shape, (WindowShape{false, 800, 600}));
     saveWindowConfig(path, {true, 1024, 768}, warnings);
-    EXPECT_EQ(loadWindowConfig(path, warnings), (WindowShape{true, 1024, 768}));
+    EXPECT_EQ(loadWindowConfig(path, warnings).shape, (WindowShape{true, 1024, 768}));
     EXPECT_EQ(warnings.str(), "");
     EXPECT_EQ(names(), (std::vector<std::string>{"kolumbra", "kolumbra/window.conf"}))
         << "no temporary file is left";
 }
 
-TEST_F(WindowConfigFile, ThatCannotBeUsedGetsOneLineNamingItAndTheLine) {
+// Each is passed over with one line naming the file and what is wrong, and is to be left as it
+// is rather than saved over at the close.
+TEST_F(WindowConfigFile, ThatCannotBeUsedGetsOneLineNamingItAndIsLeftAlone) {
     const fs::path path = folder_ / "window.conf";
     struct Case {
         const char* name;
         std::function<void()> make;
+        fs::path file;
         const char* said;
     };
-    const std::string named = path.string();
+    const fs::path behindAFile = folder_ / "window.conf" / "window.conf";
     const Case cases[] = {
-        {"malformed", [&] { std::ofstream(path) << "fullscreen=no\nsize=huge\n"; },
+        {"malformed", [&] { std::ofstream(path) << "fullscreen=no\nsize=huge\n"; }, path,
          ":2: size is WIDTHxHEIGHT"},
-        {"a folder", [&] { fs::create_directory(path); }, "cannot read"},
-        {"too large", [&] { std::ofstream(path) << std::string(100000, '#'); }, "cannot read"},
+        {"a folder", [&] { fs::create_directory(path); }, path, "not a regular file"},
+        {"too large", [&] { std::ofstream(path) << std::string(100000, '#'); }, path,
+         "larger than window settings can be"},
+        {"a dangling link", [&] { fs::create_symlink(folder_ / "gone", path); }, path,
+         "a symbolic link to nothing"},
+        {"a file for its folder", [&] { std::ofstream(path) << "x"; }, behindAFile,
+         "window.conf is a file where a folder should be"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         fs::remove_all(path);
         c.make();
         std::ostringstream warnings;
-        EXPECT_EQ(loadWindowConfig(path, warnings), std::nullopt);
+        const KeptWindow kept = loadWindowConfig(c.file, warnings);
+        EXPECT_EQ(kept.shape, std::nullopt);
+        EXPECT_TRUE(kept.leaveAlone);
         const std::string said = warnings.str();
         EXPECT_EQ(said.rfind("kolumbra: ", 0), 0U) << said;
-        EXPECT_NE(said.find(named), std::string::npos) << said;
+        EXPECT_NE(said.find(c.file.string()), std::string::npos) << said;
         EXPECT_NE(said.find(c.said), std::string::npos) << said;
+        EXPECT_NE(said.find("the file is left as it is"), std::string::npos) << said;
         EXPECT_EQ(said.find('\n'), said.size() - 1) << said;
     }
 }
 
-// Faults that stop even root: a folder where the file goes, a file where its folder goes.
+// The command line's --window and --fullscreen hold for their run; what the person changed in
+// the window is kept over what was kept before.
+TEST(WindowConfig, KeepsWhatThePersonChangedNotWhatTheCommandLineChose) {
+    const WindowShape kept{true, 800, 600};
+    struct Case {
+        const char* what;
+        std::optional<WindowShape> kept;
+        WindowShape opened, closed, keep;
+    };
+    const Case cases[] = {
+        {"--window, untouched", kept, {false, 640, 480}, {false, 640, 480}, kept},
+        {"--window, resized", kept, {false, 640, 480}, {false, 700, 500}, {true, 700, 500}},
+        {"--fullscreen, untouched",
+         WindowShape{false, 800, 600},
+         {true, 800, 600},
+         {true, 800, 600},
+         {false, 800, 600}},
+        {"--fullscreen, F11",
+         WindowShape{false, 800, 600},
+         {true, 800, 600},
+         {false, 800, 600},
+         {false, 800, 600}},
+        {"as kept, F11", kept, kept, {false, 800, 600}, {false, 800, 600}},
+        {"nothing kept, resized",
+         std::nullopt,
+         {false, 1280, 960},
+         {false, 800, 600},
+         {false, 800, 600}},
+        {"nothing kept, --window untouched",
+         std::nullopt,
+         {false, 640, 480},
+         {false, 640, 480},
+         {false, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(shapeToKeep(c.kept, c.opened, c.closed), c.keep) << c.what;
+    }
+}
+
+// Faults that stop even root, each named: a folder where the file goes, a file where its folder
+// goes, a read-only file, a link to nothing.
 TEST_F(WindowConfigFile, ThatCannotBeWrittenGetsOneLineAndLeavesWhatWasThere) {
     const fs::path folderInTheWay = folder_ / "window.conf";
     fs::create_directories(folderInTheWay / "inside");
     const fs::path fileInTheWay = folder_ / "file";
     std::ofstream(fileInTheWay) << "kept";
-    for (const fs::path& path : {folderInTheWay, fileInTheWay / "window.conf"}) {
+    const fs::path readOnly = folder_ / "read-only.conf";
+    std::ofstream(readOnly) << "kept";
+    fs::permissions(readOnly, fs::perms::owner_read);
+    const fs::path dangling = folder_ / "dangling.conf";
+    fs::create_symlink(folder_ / "gone", dangling);
+    const std::pair<fs::path, std::string> cases[] = {
+        {folderInTheWay, "it is a folder"},
+        {fileInTheWay / "window.conf",
+         fileInTheWay.string() + " is a file where a folder should be"},
+        {readOnly, "it is read-only"},
+        {dangling, "it is a symbolic link to nothing"},
+    };
+    for (const auto& [path, why] : cases) {
         SCOPED_TRACE(path);
         std::ostringstream warnings;
         saveWindowConfig(path, {true, 640, 480}, warnings);
         const std::string said = warnings.str();
-        EXPECT_EQ(said.rfind("kolumbra: cannot keep the window settings in " + path.string(), 0),
-                  0U)
-            << said;
-        EXPECT_EQ(said.find('\n'), said.size() - 1) << said;
+        EXPECT_EQ(said, "kolumbra: cannot keep the window settings in " + path.string() + ": " +
+                            why + "\n");
     }
-    EXPECT_EQ(names(), (std::vector<std::string>{"file", "window.conf", "window.conf/inside"}))
+    EXPECT_EQ(names(), (std::vector<std::string>{"dangling.conf", "file", "read-only.conf",
+                                                 "window.conf", "window.conf/inside"}))
         << "no temporary file is left";
     EXPECT_EQ(read(fileInTheWay), "kept");
+    EXPECT_EQ(read(readOnly), "kept");
 }
 
 }  // namespace

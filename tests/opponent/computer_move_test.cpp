@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <set>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "opponent/levels.h"
 #include "platform/machine.h"
 #include "platform/services.h"
+#include "platform/time_of_day.h"
 #include "screens/game_screen.h"
 
 namespace kolumbra {
@@ -168,14 +170,15 @@ TEST_F(ComputerMove, StoneWaitsOverColumn8SlidesRestsAndLandsRed) {
     }
 
     // It rests over its column for half a second with the hole still empty, then the strip is
-    // cleared and the hole is red.
+    // cleared and the hole is red: at the tenth tick after the one in which it arrived. Each is
+    // drawn right after the wait before the first sample that shows it.
     const std::size_t arrived = firstSampleWith(blockXOver(2));
     const std::size_t cleared = firstSampleWith(noStone, arrived);
+    ASSERT_GT(arrived, 0U);
     ASSERT_LT(cleared, host.samples.size());
     EXPECT_EQ(host.samples[arrived].holeColour, 7);
-    const double rest_s = host.samples[cleared].time_s - host.samples[arrived].time_s;
-    EXPECT_GE(rest_s, 0.5);
-    EXPECT_LT(rest_s, 0.5 + 2 / 18.2);
+    const double arrivedTick = std::floor(host.samples[arrived - 1].time_s * clockTicksPerSecond);
+    EXPECT_NEAR(host.samples[cleared - 1].time_s * clockTicksPerSecond, arrivedTick + 10, 1e-6);
 
     const Ega& ega = machine.ega();
     for (int y = stripTop; y <= stripBottom; ++y) {

@@ -38,7 +38,7 @@ TEST(TimeOfDay, DropsToZeroAtMidnightWhileElapsedTimeGoesOn) {
 TEST(WaitOnClock, ElapsedTimeCrossesMidnight) {
     testing::ScriptedMachine pc("", 86399.5);
     const double start = secondsSinceMidnight();
-    while (secondsElapsedSince(start) <= 2) {
+    while (withinSeconds(start, 2)) {
     }
     EXPECT_LT(secondsSinceMidnight(), 2);
     EXPECT_NEAR(pc.host.now(), 2.03, 0.06);
@@ -94,7 +94,7 @@ TEST(SecondTimer, RunsItsHandlerAtServiceBoundariesOnceASecond) {
     handlerRuns = 0;
     armSecondTimer(1, countRun);
     const double start = secondsSinceMidnight();
-    while (secondsElapsedSince(start) < 3) {
+    while (withinSeconds(start, 3)) {
     }
     EXPECT_EQ(handlerRuns, 0) << "arming does not enable";
 
@@ -105,12 +105,12 @@ TEST(SecondTimer, RunsItsHandlerAtServiceBoundariesOnceASecond) {
     }
     EXPECT_NEAR(pc.host.now() - enabledAt, 18 / 18.2, 1 / 18.2);
     EXPECT_TRUE(handlerSawServiceBoundary);
-    while (secondsElapsedSince(start) < 3 + 5.5 * 18 / 18.2) {
+    while (withinSeconds(start, 3 + 5.5 * 18 / 18.2)) {
     }
     EXPECT_EQ(handlerRuns, 5);
     disableSecondTimer();
     const double stop = secondsSinceMidnight();
-    while (secondsElapsedSince(stop) < 3) {
+    while (withinSeconds(stop, 3)) {
     }
     EXPECT_EQ(handlerRuns, 5);
 }
@@ -128,7 +128,7 @@ void throwOnFirstRun() {
 
 void pollClockFor(double seconds) {
     const double start = secondsSinceMidnight();
-    while (secondsElapsedSince(start) < seconds) {
+    while (withinSeconds(start, seconds)) {
     }
 }
 
@@ -155,54 +155,158 @@ TEST(SecondTimer, AHandlerLeftByASignalHoldsTheEventUntilDisabledAndEnabledAgain
     EXPECT_EQ(throwingRuns, 4) << "a handler that returns leaves the event enabled";
 }
 
-// A host whose clock moves only by its waits, which it counts.
+// A host whose clock moves only by its waits, each of which it notes; a key comes at its time.
 class CountingHost final : public Host {
   public:
     double now() override { return now_s; }
-    void waitUntil(double time_s, Wake) override {
-        ++waits;
+    void waitUntil(double time_s, Wake wake) override {
+        if (wake == Wake::onInput && keyAt_s && *keyAt_s < time_s) {
+            time_s = std::max(now_s, *keyAt_s);
+        }
+        waits.push_back(time_s);
         now_s = std::max(now_s, time_s);
     }
-    std::optional<KeyEvent> nextKey() override { return std::nullopt; }
+    std::optional<KeyEvent> nextKey() override {
+        if (!keyAt_s || now_s < *keyAt_s) {
+            return std::nullopt;
+        }
+        keyAt_s.reset();
+        return KeyEvent{Key::character, 'j'};
+    }
     void present(const Frame&) override {}
     void sound(const ToneSegment&) override {}
 
     double now_s = 0;
-    int waits = 0;
+    std::optional<double> keyAt_s;
+    std::vector<double> waits;
 };
 
-// A loop that polls the keyboard and the clock in turn and acts every third tick, as the menu's
-// blinking pointer does: once it has lasted three ticks twice, it sleeps through to its next end
-// at once, a single wait instead of three, while it still reads every tick, one after the
-// other, and acts at the very moment it did before.
-TEST(WaitOnClock, ALoopThatEndsAtTheSameTickCountSleepsThroughToItsEnd) {
+std::int64_t tickOf(double timeOfDay_s) {
+    return std::llround(timeOfDay_s * clockTicksPerSecond);
+}
+
+// Loops on the clock as the game's waits do, one after the other with a service between them,
+// each `seconds` long: alone on the clock as the pauses, or polling the keyboard too, until a key,
+// as the menu's blinking pointer.
+struct Loops {
+    std::vector<double> seconds;
+    bool keyboardToo = false;
+    std::optional<double> keyAt_s;
+    bool blinkingText = false;
+    bool timer = false;
+    bool tone = false;
+};
+
+struct LoopsRun {
+    std::vector<std::int64_t> ticks;  // the length of each loop, in ticks
+    std::vector<double> waits;        // every wait the host was asked for
+    double end_s = 0;
+};
+
+void noTimerWork() {}
+
+LoopsRun runLoops(const Loops& loops, bool sleepThrough) {
     CountingHost host;
+    host.keyAt_s = loops.keyAt_s;
     Machine machine(host, 12 * 3600.0, 1.0 / 60);
-    std::int64_t lastTick = -1;
-    std::vector<int> waitsPerLoop;
-    for (int loop = 0; loop < 6; ++loop) {
-        const int waitsBefore = host.waits;
-        const double start = machine.secondsSinceMidnight();
-        const std::int64_t startTick = std::llround(start * clockTicksPerSecond);
-        EXPECT_NEAR(host.now_s * clockTicksPerSecond, startTick - 12 * 3600 * clockTicksPerSecond,
-                    1e-6)
-            << "the loop acted at the start of its tick";
-        machine.otherService();  // the pointer printed
-        lastTick = startTick;
-        double now = start;
-        do {
-            EXPECT_TRUE(machine.readKey().empty());
-            now = machine.secondsSinceMidnight();
-            const std::int64_t tick = std::llround(now * clockTicksPerSecond);
-            EXPECT_TRUE(tick == lastTick || tick == lastTick + 1)
-                << "tick " << tick << " after " << lastTick;
-            lastTick = tick;
-        } while (TimeOfDay::elapsed(start, now) <= 0.15);
-        EXPECT_EQ(lastTick, startTick + 3);
-        waitsPerLoop.push_back(host.waits - waitsBefore);
+    machine.setShortcuts({.sleepThroughWaits = sleepThrough, .renderChangedRows = true});
+    if (loops.blinkingText) {
+        machine.ega().setColour(7 + 16, 0);
+        machine.ega().printText("*");
     }
-    EXPECT_EQ(waitsPerLoop.front(), 3);
-    EXPECT_EQ(waitsPerLoop.back(), 1);
+    if (loops.timer) {
+        machine.armSecondTimer(1, noTimerWork);
+        machine.enableSecondTimer();
+    }
+    if (loops.tone) {
+        machine.playTone(440, 30);
+    }
+    LoopsRun run;
+    for (const double seconds : loops.seconds) {
+        const double start = machine.secondsSinceMidnight();
+        machine.otherService();  // what the program does between its waits
+        bool key = false;
+        while (!key && machine.withinSeconds(start, seconds)) {
+            key = loops.keyboardToo && !machine.readKey().empty();
+        }
+        run.ticks.push_back(tickOf(machine.clockReading()) - tickOf(start));
+        machine.otherService();
+    }
+    run.waits = host.waits;
+    run.end_s = host.now_s;
+    return run;
+}
+
+// An idle wait on the clock sleeps through to the tick it waits for, or to a key, in one wait
+// instead of one a tick, and ends exactly where polling every tick ends it: whatever came before
+// (a pause of 82 ticks twice, then one of half a second), however the loops poll. Where time
+// alone changes what the program shows or does (blinking text, the once-a-second event, a tone)
+// it wakes at every tick, as polling does.
+TEST(WaitOnClock, AnIdleWaitSleepsThroughToItsEndAndEndsWherePollingEndsIt) {
+    struct Case {
+        const char* name;
+        Loops loops;
+        std::vector<std::int64_t> ticks;
+        bool fewerWaits;
+    };
+    const Case cases[] = {
+        // seconds of each loop; with the keyboard; a key at; blinking text; timer; tone
+        {"the pauses",
+         {{82 / 18.2 - 0.02, 82 / 18.2 - 0.02, 0.5, 3}, false, {}, false, false, false},
+         {82, 82, 10, 55},
+         true},
+        {"the pointer's phases",
+         {{0.15, 0.15, 0.15, 0.5, 0.15}, true, {}, false, false, false},
+         {3, 3, 3, 10, 3},
+         true},
+        {"a key in a phase", {{0.5, 0.5}, true, 0.3, false, false, false}, {5, 10}, true},
+        {"blinking text", {{0.5, 0.5}, true, {}, true, false, false}, {10, 10}, false},
+        {"the once-a-second event", {{0.5, 1}, false, {}, false, true, false}, {10, 19}, false},
+        {"a tone", {{0.5}, false, {}, false, false, true}, {10}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const LoopsRun shortcut = runLoops(c.loops, true);
+        const LoopsRun plain = runLoops(c.loops, false);
+        EXPECT_EQ(plain.ticks, c.ticks);
+        EXPECT_EQ(shortcut.ticks, plain.ticks);
+        EXPECT_DOUBLE_EQ(shortcut.end_s, plain.end_s);
+        if (c.fewerWaits) {
+            EXPECT_LT(shortcut.waits.size() * 2, plain.waits.size());
+        } else {
+            EXPECT_EQ(shortcut.waits, plain.waits);
+        }
+    }
+}
+
+TEST(TimeOfDay, FindsTheFirstTickPastAWaitAlsoAcrossMidnight) {
+    struct Case {
+        double startOfDay_s;
+        double seconds;
+        std::int64_t fromAfterStart;
+        std::optional<std::int64_t> ticksAfterStart;
+    };
+    const std::int64_t beforeMidnight = clockTicksPerDay - 3;
+    const Case cases[] = {
+        {TimeOfDay::secondsOfTick(1000), 0.5, 0, 10},  // nine ticks are only 0.49 s
+        {TimeOfDay::secondsOfTick(1000), 0.5, 4, 10},
+        {TimeOfDay::secondsOfTick(1000), 0.5, 12, 12},  // already past
+        {TimeOfDay::secondsOfTick(1000), 0.15, 0, 3},
+        {TimeOfDay::secondsOfTick(1000), -1, 0, 0},
+        {TimeOfDay::secondsOfTick(beforeMidnight), 2, 0, 37},
+        {TimeOfDay::secondsOfTick(beforeMidnight), secondsPerDay, 0, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.startOfDay_s);
+        SCOPED_TRACE(c.seconds);
+        const std::int64_t start = tickOf(c.startOfDay_s);
+        const auto found =
+            TimeOfDay::firstTickPast(c.startOfDay_s, c.seconds, start + c.fromAfterStart);
+        ASSERT_EQ(found.has_value(), c.ticksAfterStart.has_value());
+        if (found) {
+            EXPECT_EQ(*found - start, *c.ticksAfterStart);
+        }
+    }
 }
 
 }  // namespace

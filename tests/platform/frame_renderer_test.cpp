@@ -22,6 +22,7 @@ TEST(FrameRenderer, RendersAndMarksOnlyWhatChanged) {
     Ega ega;
     FrameRenderer renderer;
     Frame frame;
+    ShownColours shown = egaShownColours();
     constexpr PixelRect nothing{};
     const auto cellAt = [](int row, int column) {
         return PixelRect{(column - 1) * cellWidth, (row - 1) * cellHeight, cellWidth, cellHeight};
@@ -75,6 +76,9 @@ TEST(FrameRenderer, RendersAndMarksOnlyWhatChanged) {
          },
          true, nothing},
         {"a palette entry", [&] { ega.setPaletteEntry(4, 63); }, true, Frame::whole},
+        {"another host palette", [&] { shown = hostPaletteNamed("colour-blind")->colours; }, true,
+         Frame::whole},
+        {"a box in it", [&] { ega.fillBox(30, 40, 31, 40, 2); }, true, PixelRect{30, 40, 2, 1}},
         {"the text mode", [&] { ega.setScreenMode(ScreenMode::text); }, true, Frame::whole},
         {"a character",
          [&] {
@@ -95,12 +99,12 @@ TEST(FrameRenderer, RendersAndMarksOnlyWhatChanged) {
     for (const Step& step : steps) {
         SCOPED_TRACE(step.change);
         step.apply();
-        renderer.render(ega, step.blinkOn, frame);
+        renderer.render(ega, step.blinkOn, shown, frame);
         if (step.changed) {
             EXPECT_EQ(frame.changed, *step.changed);
         }
         Frame whole;
-        ega.render(whole, step.blinkOn);
+        ega.render(whole, step.blinkOn, Frame::whole, shown);
         EXPECT_EQ(frame.rgb, whole.rgb);
     }
 }

@@ -35,7 +35,6 @@ ScriptedMachine::ScriptedMachine(std::string_view script, double startOfDay_s)
     : host(parseScript(script).tokens),
       machine(front, startOfDay_s, 1.0 / 60),
       installation_(machine) {
-    host.setSnapshot([this](Frame& frame) { machine.ega().render(frame, true); });
     resetState();
 }
 

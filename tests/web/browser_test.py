@@ -3,10 +3,12 @@
 at each moment the script names must equal, pixel for pixel, the scripted headless run's
 screenshot of the same moment; the longest tone of the game must reach Web Audio at its
 frequency; and the page must say so clearly where WebAssembly or Web Audio is missing or the
-start time is malformed. On a phone's screen, upright and sideways, the picture and the keys on
-screen fit without scrolling and a game plays by touch and those keys; a gamepad plays one; the
-key guide shows until hidden; after one visit the page plays with the network gone, and a new
-build replaces the files it kept.
+start time is malformed. On phone screens, upright and sideways, the picture stands on top with
+the keys on screen right under it or beside it, nothing scrolls, the guide says what it must and
+stays open or closed as left, a game plays by touch and those keys, and "Play again" starts the
+program anew; the Colours setting shows the colour-blind palette; a gamepad plays a game; after
+one visit the page plays with the network gone, another site later served at its address shows
+itself, a new build replaces the files it kept, and a broken one does not.
 
     tests/web/browser_test.py KOLUMBRA_BINARY SITE_FOLDER [--screenshots FOLDER]
 """
@@ -34,7 +36,17 @@ WIDTH, HEIGHT = 640, 350
 SCREEN = "document.getElementById('screen')"
 MESSAGE = "document.getElementById('message').textContent"
 SOURCE = Path(__file__).resolve().parents[2]
-PHONES = {"upright": (390, 844), "sideways": (844, 390)}
+KEPT_STORES = "caches.keys().then((names) => JSON.stringify(names))"
+PHONES = {"upright": (390, 844), "sideways": (844, 390), "small-upright": (360, 640),
+          "small-sideways": (640, 360)}
+GUIDE = "document.getElementById('guide')"
+# What the guide must say: the keys, the German answers, each menu item, the levels, the think
+# times, the bar and a time-out, the won board's colours.
+GUIDE_WORDS = ("J = Ja, yes", "N = Nein, no", "Enter", "Esc", "Neues Spiel starten",
+               "Spiel fortsetzen", "Anfänger-, Könner-, Experten-Modus", "the beginner",
+               "the expert", "15, 10 or 5 seconds", "PC-Lautsprecher", "Programm beenden",
+               "The bar under the menu", "When it runs out", "is refused", "green", "red",
+               "cyan")
 # The page's keys on screen, by the script's key tokens.
 SCREEN_KEYS = {"Left": "ArrowLeft", "Right": "ArrowRight", "Down": "ArrowDown",
                "Enter": "Enter", "Esc": "Escape", "j": "j", "n": "n"}
@@ -377,42 +389,60 @@ def play_by_touch(page, tokens, shots):
             raise Failed(f"the phone's game has no input for {kind}:{value}")
 
     follow_script(page, tokens, shots, act)
-    page.wait_until(f"{MESSAGE}.includes('ended')", 20, "the end of the program")
+    page.wait_until("!document.getElementById('ended').hidden", 20,
+                    "the offer to play again at the end of the program")
+    page.tap_at(page.evaluate(center_of("document.getElementById('play-again')")))
+    page.wait_for_picture(shots["logo"], 10, "the logo after Play again")
+    if page.evaluate("!document.getElementById('ended').hidden"):
+        raise Failed("the offer to play again stays while the game plays again")
+
+
+def center_of(element):
+    return f"""JSON.parse((() => {{ const area = {element}.getBoundingClientRect();
+        return JSON.stringify({{x: area.left + area.width / 2,
+                               y: area.top + area.height / 2}}); }})())"""
 
 
 def check_phone_layout(page, width, height, screenshots, name):
-    """The picture and the keys on screen fit the phone's screen without scrolling; the key
-    guide shows, readable, until it is hidden, and stays hidden."""
+    """The picture on top and the keys on screen right under it (beside it sideways), every key
+    at least 44 px, the guide below, readable and saying what it must, without Alt+Enter where
+    fingers play; nothing scrolls; the guide stays closed or open as it was left."""
     page.load(f"time={START_TIME}")
     page.evaluate("localStorage.clear()")
     page.load(f"time={START_TIME}")
-    fits = page.evaluate(f"""(() => {{
+    measure = f"""(() => {{
+      const box = (element) => element.getBoundingClientRect();
       const inside = (element) => {{
-        const area = element.getBoundingClientRect();
+        const area = box(element);
         return area.left >= 0 && area.top >= 0 && area.right <= innerWidth + 0.5 &&
                area.bottom <= innerHeight + 0.5;
       }};
       const keys = [...document.querySelectorAll('.keys button')];
-      const small = keys.filter((key) => {{
-        const area = key.getBoundingClientRect();
-        return area.width < 44 || area.height < 44;
-      }});
-      const guide = document.getElementById('guide');
+      const guide = {GUIDE};
       return {{
         scrolls: document.documentElement.scrollWidth > innerWidth ||
                  document.documentElement.scrollHeight > innerHeight,
         keys: keys.map((key) => key.dataset.key).join(' '),
         outside: keys.filter((key) => !inside(key)).map((key) => key.dataset.key),
-        small: small.map((key) => key.dataset.key),
-        picture: {SCREEN}.getBoundingClientRect().width,
+        small: keys.filter((key) => box(key).width < 44 || box(key).height < 44)
+                   .map((key) => key.dataset.key),
+        keysTop: Math.min(...keys.map((key) => box(key).top)),
+        keysBottom: Math.max(...keys.map((key) => box(key).bottom)),
+        keysLeft: Math.min(...keys.map((key) => box(key).left)),
+        keysRight: Math.max(...keys.map((key) => box(key).right)),
+        picture: box({SCREEN}).toJSON(),
         pictureInside: inside({SCREEN}),
-        guide: guide.hidden ? '' : guide.innerText,
-        guideInside: !guide.hidden && inside(guide),
+        guide: guide.innerText,
+        guideOpen: guide.open,
+        guideTop: box(guide).top,
+        guideInside: inside(guide),
         guideFont: parseFloat(getComputedStyle(guide).fontSize),
       }};
-    }})()""")
+    }})()"""
+    fits = page.evaluate(measure)
     if screenshots:
         page.screenshot(screenshots / f"phone-{name}.png")
+    picture = fits["picture"]
     problems = []
     if fits["scrolls"]:
         problems.append("the page scrolls")
@@ -421,30 +451,80 @@ def check_phone_layout(page, width, height, screenshots, name):
     if fits["outside"] or fits["small"]:
         problems.append(f"keys off the screen {fits['outside']} or too small {fits['small']}")
     # At least 60 % of the width the screen could give the picture at its 4:3.
-    if not fits["pictureInside"] or fits["picture"] < 0.6 * min(width, height * 4 / 3):
-        problems.append(f"the picture is {fits['picture']:.0f} px wide or off the screen")
-    for words in ("J = Ja, yes", "N = Nein, no", "Enter", "Esc"):
+    if not fits["pictureInside"] or picture["width"] < 0.6 * min(width, height * 4 / 3):
+        problems.append(f"the picture is {picture['width']:.0f} px wide or off the screen")
+    if picture["top"] > 0.5:
+        problems.append(f"the picture begins {picture['top']:.0f} px below the top")
+    if width < height:
+        if not 0 <= fits["keysTop"] - picture["bottom"] <= 12:
+            problems.append(f"the keys begin {fits['keysTop'] - picture['bottom']:.0f} px under "
+                            "the picture, not right under it")
+        if fits["guideTop"] < fits["keysBottom"]:
+            problems.append("the guide is not below the keys")
+    else:
+        if fits["keysLeft"] > picture["left"] or fits["keysRight"] < picture["right"]:
+            problems.append("the keys are not beside the picture")
+        if fits["guideTop"] < picture["bottom"]:
+            problems.append("the guide is not below the picture")
+    for words in GUIDE_WORDS:
         if words not in fits["guide"]:
-            problems.append(f"the key guide lacks {words!r}: {fits['guide']!r}")
-    if not fits["guideInside"] or fits["guideFont"] < 12:
-        problems.append(f"the guide is off the screen or its letters {fits['guideFont']} px")
+            problems.append(f"the guide lacks {words!r}")
+    if "Alt" in fits["guide"]:
+        problems.append("the guide tells a touch screen of Alt+Enter")
+    if not fits["guideOpen"] or not fits["guideInside"] or fits["guideFont"] < 12:
+        problems.append(f"the guide is closed, off the screen or its letters "
+                        f"{fits['guideFont']} px")
     if problems:
         raise Failed(f"at {width} x {height}: " + "; ".join(problems))
 
-    page.tap_at(json.loads(page.evaluate("""(() => { const area = document.getElementById(
-        'guide-hide').getBoundingClientRect(); return JSON.stringify(
-        {x: area.left + area.width / 2, y: area.top + area.height / 2}); })()""")))
+    # The browser tells the page of a toggle after it, and the page keeps it then.
+    page.tap_at(page.evaluate(center_of(f"{GUIDE}.querySelector('summary')")))
+    page.wait_until("localStorage.getItem('kolumbra.guide') === 'closed'", 5, "the guide closed")
     page.load(f"time={START_TIME}")
-    if page.evaluate("!document.getElementById('guide').hidden || "
-                     "document.getElementById('guide-show').hidden"):
-        raise Failed("the hidden key guide shows again after a reload, or cannot be shown")
-    if page.evaluate(f"{SCREEN}.getBoundingClientRect().width") < fits["picture"]:
-        raise Failed("the picture does not take the room the hidden guide leaves")
+    closed = page.evaluate(measure)
+    if closed["guideOpen"] or closed["scrolls"]:
+        raise Failed("the guide closed opens again after a reload, or the page scrolls")
+    if closed["picture"]["width"] < picture["width"]:
+        raise Failed("the picture shrinks with the guide closed")
     if screenshots:
-        page.screenshot(screenshots / f"phone-{name}-guide-hidden.png")
-    page.evaluate("document.getElementById('guide-show').click()")
-    if page.evaluate("document.getElementById('guide').hidden"):
-        raise Failed("the key guide does not show again on request")
+        page.screenshot(screenshots / f"phone-{name}-guide-closed.png")
+    page.tap_at(page.evaluate(center_of(f"{GUIDE}.querySelector('summary')")))
+    page.wait_until("localStorage.getItem('kolumbra.guide') === 'open'", 5, "the guide opened")
+    page.load(f"time={START_TIME}")
+    if not page.evaluate(f"{GUIDE}.open"):
+        raise Failed("the guide opened again is closed after a reload")
+
+
+def check_desktop_guide(page):
+    """On a desktop the guide says it all, Alt+Enter too, and the page does not scroll."""
+    page.load(f"time={START_TIME}")
+    page.evaluate("localStorage.clear()")
+    page.load(f"time={START_TIME}")
+    guide = page.evaluate(f"{GUIDE}.innerText")
+    missing = [words for words in GUIDE_WORDS + ("Alt+Enter",) if words not in guide]
+    if missing:
+        raise Failed(f"the guide lacks {missing}")
+    if page.evaluate("document.documentElement.scrollHeight > innerHeight"):
+        raise Failed("the page scrolls")
+
+
+def check_palette_setting(page, shots, colour_blind_shots):
+    """The Colours setting shows the game in the colour-blind palette as a scripted run with
+    --palette does, at once and after a reload, and the EGA's colours again when set back."""
+    page.load(f"time={START_TIME}")
+    page.evaluate("localStorage.clear()")
+    page.load(f"time={START_TIME}")
+    choose = """(() => { const choice = document.getElementById('palette');
+        choice.value = '%s'; choice.dispatchEvent(new Event('change')); })()"""
+    follow_script(page, parse_script("shot:logo wait:3 shot:title"), shots,
+                  lambda kind, value: None)
+    page.evaluate(choose % "colour-blind")
+    page.wait_for_picture(colour_blind_shots["title"], 5, "the title in the colour-blind palette")
+    page.load(f"time={START_TIME}")
+    follow_script(page, parse_script("shot:logo wait:3 shot:title Enter shot:menu"),
+                  colour_blind_shots, lambda kind, value: page.press(value))
+    page.evaluate(choose % "ega")
+    page.wait_for_picture(shots["menu"], 5, "the menu in the EGA's colours again")
 
 
 def check_phone(page, width, height, phone_tokens, phone_shots, screenshots, name):
@@ -488,6 +568,99 @@ def check_offline(browser, site, shots):
         session.close()
 
 
+def version_site(cmake, folder):
+    """Writes the folder's service worker for the files it holds now, as a build does."""
+    files = "index.html,kolumbra.js,kolumbra.wasm,manifest.json,icons/kolumbra-192.png," \
+            "icons/kolumbra-512.png"
+    subprocess.run([cmake, f"-DSITE_DIR={folder}",
+                    f"-DTEMPLATE={SOURCE / 'src/host/web/service_worker.js'}",
+                    f"-DSITE_FILES={files}", "-P", str(SOURCE / "src/host/web/site_version.cmake")],
+                   check=True, timeout=60)
+
+
+def visit_until_kept(session, page):
+    page.load(f"time={START_TIME}")
+    page.wait_until("navigator.serviceWorker.controller !== null", 20, "the page's service worker")
+    return json.loads(session.evaluate(KEPT_STORES, await_promise=True))
+
+
+def check_other_site_served_later(browser, site, work):
+    """After one visit, another folder served at the same address shows itself, reloads included:
+    the worker answers only for the build's own files, and the page itself from the network."""
+    other = work / "other-site"
+    other.mkdir()
+    (other / "index.html").write_text("<!DOCTYPE html><title>other</title><p id=other>another site")
+    server = web_server.start(site)
+    port = server.server_address[1]
+    session = browser.open_page()
+    page = PageUnderTest(session, f"http://127.0.0.1:{port}/")
+    try:
+        visit_until_kept(session, page)
+    finally:
+        server.shutdown()
+        server.server_close()
+    server = web_server.start(other, port)
+    try:
+        page.load("")
+        for visit in ("the visit", "the reload"):
+            if visit == "the reload":
+                session.events.clear()
+                session.call("Page.reload")
+                session.wait_for_event("Page.loadEventFired", 10)
+            if not page.evaluate("document.getElementById('other') !== null"):
+                raise Failed(f"at {visit} of another site served at the same address the page "
+                             f"showed {page.evaluate('document.title')!r}")
+    finally:
+        session.close()
+        server.shutdown()
+        server.server_close()
+
+
+def check_broken_build_leaves_kept_one(browser, site, work, cmake, shots):
+    """A new build whose kolumbra.wasm came truncated is not kept: whether its worker was made
+    from the truncated file (it does not compile) or from the whole one (its digest differs), the
+    build kept before plays on, and the console says why."""
+    cases = {"made from the truncated file": True, "made from the whole file": False}
+    for number, (name, truncated_first) in enumerate(cases.items()):
+        copy = work / f"site-broken-{number}"
+        shutil.copytree(site, copy)
+        wasm = copy / "kolumbra.wasm"
+        server = web_server.start(copy)
+        session = browser.open_page()
+        page = PageUnderTest(session, f"http://127.0.0.1:{server.server_address[1]}/")
+        try:
+            before = visit_until_kept(session, page)
+            index = copy / "index.html"
+            index.write_text(index.read_text() + "<!-- another build -->\n")
+            if truncated_first:
+                wasm.write_bytes(wasm.read_bytes()[:len(wasm.read_bytes()) // 2])
+            version_site(cmake, copy)
+            if not truncated_first:
+                wasm.write_bytes(wasm.read_bytes()[:len(wasm.read_bytes()) // 2])
+            session.call("Runtime.enable")
+            page.load(f"time={START_TIME}")
+            deadline = time.monotonic() + 20
+            while not any(event["method"] == "Runtime.consoleAPICalled" and
+                          "is not kept" in json.dumps(event["params"]["args"])
+                          for event in session.events):
+                if time.monotonic() > deadline:
+                    raise Failed(f"with a worker {name}, the console never said the new build "
+                                 "was not kept")
+                session.evaluate("1")  # takes in the events that came meanwhile
+                time.sleep(0.05)
+            session.call("Runtime.disable")
+            after = json.loads(session.evaluate(KEPT_STORES, await_promise=True))
+            if after != before:
+                raise Failed(f"with a worker {name}, the files kept were {before}, then {after}")
+            page.load(f"time={START_TIME}")
+            follow_script(page, parse_script("shot:logo wait:3 shot:title"), shots,
+                          lambda kind, value: page.press(value))
+        finally:
+            session.close()
+            server.shutdown()
+            server.server_close()
+
+
 def check_new_build_replaces_kept_files(browser, site, work, cmake):
     """A build whose files differ brings a worker of its own, which keeps the new files, removes
     what the one before kept, and has the page say that a reload plays the new build."""
@@ -496,24 +669,15 @@ def check_new_build_replaces_kept_files(browser, site, work, cmake):
     server = web_server.start(copy)
     session = browser.open_page()
     page = PageUnderTest(session, f"http://127.0.0.1:{server.server_address[1]}/")
-    kept = "caches.keys().then((names) => JSON.stringify(names))"
     try:
-        page.load(f"time={START_TIME}")
-        page.wait_until("navigator.serviceWorker.controller !== null", 20,
-                        "the page's service worker")
-        before = json.loads(session.evaluate(kept, await_promise=True))
+        before = visit_until_kept(session, page)
         index = copy / "index.html"
         index.write_text(index.read_text() + "<!-- another build -->\n")
-        files = "index.html,kolumbra.js,kolumbra.wasm,manifest.json,icons/kolumbra-192.png," \
-                "icons/kolumbra-512.png"
-        subprocess.run([cmake, f"-DSITE_DIR={copy}",
-                        f"-DTEMPLATE={SOURCE / 'src/host/web/service_worker.js'}",
-                        f"-DSITE_FILES={files}", "-P",
-                        str(SOURCE / "src/host/web/site_version.cmake")], check=True, timeout=60)
+        version_site(cmake, copy)
         page.load(f"time={START_TIME}")
         deadline = time.monotonic() + 20
         while True:
-            after = json.loads(session.evaluate(kept, await_promise=True))
+            after = json.loads(session.evaluate(KEPT_STORES, await_promise=True))
             if len(after) == 1 and after != before:
                 break
             if time.monotonic() > deadline:
@@ -558,6 +722,9 @@ def main():
         pad_tokens = parse_script(PAD_GAME)
         try:
             shots, tones = headless_run(options.kolumbra, tokens, work / "headless")
+            colour_blind_shots, _ = headless_run(options.kolumbra, tokens,
+                                                 work / "headless-colour-blind",
+                                                 ["--palette", "colour-blind"])
             phone_shots, _ = headless_run(options.kolumbra, phone_tokens, work / "headless-phone")
             pad_shots, _ = headless_run(options.kolumbra, pad_tokens, work / "headless-pad")
         except (OSError, subprocess.SubprocessError) as error:
@@ -577,8 +744,13 @@ def main():
                     ("a malformed ?time is named on the page", lambda: check_malformed_time(page)),
                     ("a game in the browser shows the scripted run's pictures and sounds its "
                      "tones", lambda: play_game(page, tokens, shots, tones)),
-                    *((f"a phone held {name} fits the picture, the keys and the guide and plays a "
-                       "game by touch and the keys on screen",
+                    ("the guide says what the menu, the levels, the bar and the colours mean",
+                     lambda: check_desktop_guide(page)),
+                    ("the Colours setting shows the scripted run's colour-blind pictures, kept",
+                     lambda: check_palette_setting(page, shots, colour_blind_shots)),
+                    *((f"a phone {name} at {size[0]}x{size[1]} shows the picture on top, the keys "
+                       "and the guide, plays a game by touch and the keys on screen, and plays "
+                       "again",
                        lambda size=size, name=name: check_phone(
                            page, *size, phone_tokens, phone_shots, options.screenshots, name))
                       for name, size in PHONES.items()),
@@ -586,6 +758,11 @@ def main():
                                                                          pad_shots)),
                     ("after one visit the page plays with the network gone",
                      lambda: check_offline(browser, options.site, shots)),
+                    ("another site served later at the page's address shows itself",
+                     lambda: check_other_site_served_later(browser, options.site, work)),
+                    ("a broken new build leaves the kept one playing and says so",
+                     lambda: check_broken_build_leaves_kept_one(browser, options.site, work,
+                                                                options.cmake, shots)),
                     ("a new build replaces the files the page kept",
                      lambda: check_new_build_replaces_kept_files(browser, options.site, work,
                                                                  options.cmake)),

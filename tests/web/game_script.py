@@ -62,16 +62,17 @@ def parse_script(text):
     return tokens
 
 
-def headless_run(kolumbra, tokens, folder):
-    """Runs the script headless; returns its screenshots by name, as RGB bytes, and its tones
-    as (start, Hz, seconds)."""
+def headless_run(kolumbra, tokens, folder, options=()):
+    """Runs the script headless, with the options given; returns its screenshots by name, as
+    RGB bytes, and its tones as (start, Hz, seconds)."""
     folder.mkdir(parents=True)
-    words = [f"shot:{folder / value}.png" if kind == "shot" else
+    words = [f"shot:{value}.png" if kind == "shot" else
              value if kind == "key" else f"{kind}:{value}" for kind, value in tokens]
     script = folder / "game.script"
     script.write_text(" ".join(words) + "\n")
     subprocess.run([str(kolumbra), "--headless", "--script", str(script), "--time", START_TIME,
-                    "--tones", str(folder / "tones.tsv")], check=True, timeout=120)
+                    "--shots", str(folder), "--tones", str(folder / "tones.tsv"), *options],
+                   check=True, timeout=120)
     shots = {}
     for kind, value in tokens:
         if kind == "shot":

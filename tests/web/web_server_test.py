@@ -1,7 +1,7 @@
 """The page's web server, against servers this test starts on 127.0.0.1 at a free port: only
-regular files inside the folder, no listings, a time-out for a client that sends nothing, a
-bounded number of connections, 400 for a path no file can have, and one line for a bad port or
-a missing folder.
+regular files inside the folder, no listings, a time-out for a client that sends nothing or
+trickles, a bounded number of connections, 400 for a path no file can have, one line for a bad
+port or a missing folder, and a default port of its own.
    python3 tests/web/web_server_test.py"""
 
 import contextlib
@@ -12,6 +12,7 @@ import socket
 import subprocess
 import sys
 import tempfile
+import threading
 import time
 import unittest
 
@@ -95,6 +96,33 @@ class WebServer(unittest.TestCase):
             self.assertEqual(client.recv(65536), b"", "the server closed the connection")
         self.assertEqual(self.said.getvalue(), "")
 
+    def test_clients_trickling_their_headers_do_not_lock_others_out(self):
+        # Each byte comes well within the time-out of a read; only a bound on the whole request
+        # frees the slots that the trickling clients hold.
+        port = self.serve(timeout_s=1, max_connections=4)
+        stop = threading.Event()
+
+        def trickle():
+            with socket.create_connection(("127.0.0.1", port), timeout=WAIT_S) as client:
+                client.sendall(b"GET / HTTP/1.0\r\n")
+                with contextlib.suppress(OSError):  # the server dropped it
+                    while not stop.wait(0.3):
+                        client.sendall(b"X")
+
+        tricklers = [threading.Thread(target=trickle) for _ in range(4)]
+        for trickler in tricklers:
+            trickler.start()
+        try:
+            deadline = time.monotonic() + WAIT_S
+            while get(port, "/")[0] != 200:
+                self.assertLess(time.monotonic(), deadline, "the trickling clients kept every slot")
+                time.sleep(0.05)
+        finally:
+            stop.set()
+            for trickler in tricklers:
+                trickler.join()
+        self.assertEqual(self.said.getvalue(), "")
+
     def test_closes_connections_beyond_its_limit_at_once(self):
         port = self.serve(max_connections=3)
         held = [socket.create_connection(("127.0.0.1", port), timeout=WAIT_S) for _ in range(3)]
@@ -113,6 +141,10 @@ class Command(unittest.TestCase):
             cases = [
                 ([folder, "99999"], "is not a port"),
                 ([folder, "port"], "is not a port"),
+                ([folder, "0"], "is not a port"),  # would take any free port
+                ([folder, "\u00b2"], "is not a port"),  # superscript two
+                ([folder, "\u0668\u0660\u0668\u0661"], "is not a port"),  # Arabic-Indic 8081
+                ([folder, "65536"], "is not a port"),
                 ([os.path.join(folder, "missing")], "there is no folder"),
             ]
             for arguments, reason in cases:
@@ -125,6 +157,20 @@ class Command(unittest.TestCase):
                     self.assertEqual(len(lines), 1, run.stderr)
                     self.assertTrue(lines[0].startswith("kolumbra: "), lines[0])
                     self.assertIn(reason, lines[0])
+
+    def test_serves_on_a_port_of_its_own_unless_given_one(self):
+        # Either it serves there, or the port is taken on this machine and it says so: both
+        # name the port it chose.
+        with tempfile.TemporaryDirectory() as folder:
+            with subprocess.Popen([sys.executable, str(TOOLS / "web_server.py"), folder],
+                                  stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
+                                  text=True) as server:
+                try:
+                    said = server.stdout.readline()
+                finally:
+                    server.terminate()
+        self.assertIn(f"127.0.0.1:{web_server.DEFAULT_PORT}", said)
+        self.assertNotEqual(web_server.DEFAULT_PORT, 8000, "the port every other server takes")
 
 
 if __name__ == "__main__":

@@ -1,6 +1,6 @@
-// kolumbra in a web page: the game on the browser host. The page's ?time=HH:MM:SS starts the
-// clock at that time of day, as a scripted run's --time does, so that both draw the same
-// random numbers.
+// kolumbra in a web page: the game on the browser host, played again from the start whenever
+// the player asks once it has ended. The page's ?time=HH:MM:SS starts the clock at that time of
+// day, as a scripted run's --time does, so that both draw the same random numbers.
 #include <cstdlib>
 #include <exception>
 #include <memory>
@@ -14,6 +14,9 @@
 #include "platform/machine.h"
 
 namespace {
+
+// A sleep that only the page's button ends is taken an hour at a time.
+constexpr double longestSleep_ms = 3600 * 1000.0;
 
 std::optional<std::string> queryParameter(const char* name) {
     const std::unique_ptr<char, decltype(&std::free)> value(kolumbra_page_query(name), &std::free);
@@ -29,15 +32,23 @@ int main() {
     using namespace kolumbra;
     try {
         const std::optional<std::string> time = queryParameter("time");
-        const double startOfDay_s = time ? parseTimeOfDay(*time, "?time") : localTimeOfDay();
-        WebHost host;
-        InputAdapter adapter(host, host.inputs());
-        Machine machine(adapter, startOfDay_s, 1.0 / 60);
-        playUntilEnd(machine);
-        kolumbra_page_show_message("The game has ended: reload the page to play again.");
+        for (;;) {
+            const double startOfDay_s = time ? parseTimeOfDay(*time, "?time") : localTimeOfDay();
+            {
+                WebHost host;
+                InputAdapter adapter(host, host.inputs());
+                Machine machine(adapter, startOfDay_s, 1.0 / 60);
+                host.showColoursThrough(
+                    [&machine](const ShownColours& shown) { machine.showColours(shown); });
+                playUntilEnd(machine);
+            }
+            kolumbra_page_offer_play_again();
+            while (!kolumbra_page_play_again_chosen()) {
+                kolumbra_page_sleep(longestSleep_ms, true);
+            }
+        }
     } catch (const std::exception& error) {
         kolumbra_page_show_message(error.what());
         return 1;
     }
-    return 0;
 }

@@ -18,9 +18,9 @@ class HeadlessHost final : public Host {
   public:
     explicit HeadlessHost(std::vector<ScriptToken> script, double maxSeconds = 3600);
 
-    // How to draw the picture for a `shot:` token (the page with blinking text in its on phase).
-    void setSnapshot(std::function<void(Frame&)> snapshot) {
-        feed_.setSnapshot(std::move(snapshot));
+    // What a `shot:` token does, given its file name.
+    void setShooter(std::function<void(const std::string& name)> shoot) {
+        feed_.setShooter(std::move(shoot));
     }
 
     double now() override { return now_s_; }

@@ -22,6 +22,17 @@ extern "C" void noteSignal(int signal) {
     noted = signal;
 }
 
+// What a signal that ends the run does first.
+void (*volatile beforeEnding)() = nullptr;
+
+extern "C" void endAfterCleanUp(int signal) {
+    if (beforeEnding != nullptr) {
+        beforeEnding();
+    }
+    std::signal(signal, SIG_DFL);
+    std::raise(signal);  // acts once this handler returns, the signal being held until then
+}
+
 void handleTaken(void (*handler)(int)) {
     struct sigaction action {};
     action.sa_handler = handler;
@@ -71,8 +82,9 @@ HandOver::~HandOver() {
     pthread_sigmask(SIG_SETMASK, &held_->before, nullptr);
 }
 
-void restoreDefaults() {
-    handleTaken(SIG_DFL);
+void endBySignals(void (*cleanUp)()) {
+    beforeEnding = cleanUp;
+    handleTaken(endAfterCleanUp);
     if (noted != 0) {
         std::raise(noted);
     }

@@ -9,6 +9,7 @@
 #include <ctime>
 #include <filesystem>
 #include <iostream>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -16,6 +17,7 @@
 #include <vector>
 
 #include "host/os.h"
+#include "host/output_file.h"
 #include "host/png_writer.h"
 #include "host/printable.h"
 #include "host/sdl/compose_table.h"
@@ -32,12 +34,10 @@ namespace kolumbra {
 
 namespace {
 
-// The window opens at this size when the screen has room for it.
-constexpr int preferredWidth_px = 1280;
-constexpr int preferredHeight_px = 960;
+constexpr int preferredWidth_px = WindowSettings::preferredWidth_px;
+constexpr int preferredHeight_px = WindowSettings::preferredHeight_px;
 // Room left on the screen for the window's title bar and frame.
 constexpr int decorationAllowance_px = 64;
-constexpr std::chrono::milliseconds keyPollInterval{1};
 constexpr char title[] = "Kolumbra";
 
 std::string oneLine(std::string text) {
@@ -100,22 +100,25 @@ SdlHost::Library::Library() {
     silenced.reset();
     if (!started) {
         const std::string reason = SDL_GetError();
-        SDL_Quit();
+        quit();
         SDL_SetError("%s", reason.c_str());
         cannotOpenWindow();
     }
     // Without a display SDL falls back to a window nobody can see or close.
     const std::string_view driver = SDL_GetCurrentVideoDriver();
     if (!driverAsked && (driver == "offscreen" || driver == "dummy")) {
-        SDL_Quit();
+        quit();
         noDisplay("SDL reached no display at " + displays);
     }
 }
 
 SdlHost::Library::~Library() {
-    if (abandoned) {
-        return;
+    if (!abandoned) {
+        quit();
     }
+}
+
+void SdlHost::Library::quit() {
     // A silent audio device left to the end of the process, by this host or one before it, keeps
     // its subsystem: closing it would wait for its thread, which waits for the device's lock.
     if (SDL_WasInit(SDL_INIT_AUDIO) != 0) {
@@ -207,7 +210,7 @@ void SdlHost::startControllersOnce() {
     }
     devicesChangedEvent_ = SDL_RegisterEvents(1);
     if (devicesChangedEvent_ != static_cast<Uint32>(-1)) {
-        deviceWatch_.emplace("/dev/input", "/dev", [type = devicesChangedEvent_] {
+        deviceWatch_.emplace("/dev/input", [type = devicesChangedEvent_] {
             SDL_Event changed{};
             changed.type = type;
             SDL_PushEvent(&changed);
@@ -289,14 +292,14 @@ void SdlHost::waitUntil(double time_s, Wake wake) {
         } else {
             settleEvents();
         }
-        if (const auto repeat = heldDirection_.repeatDue(this->now())) {
+        if (const auto repeat = heldDirection_.repeatDue(now())) {
             inputs_.push(*repeat);
         }
         if (wake == Wake::onInput && (!keys_.empty() || !inputs_.empty())) {
             return;
         }
-        const auto now = std::chrono::steady_clock::now();
-        if (now >= deadline) {
+        const auto awake = std::chrono::steady_clock::now();
+        if (awake >= deadline) {
             return;
         }
         // The audio device pauses once it has played the last tone, also while the program
@@ -306,11 +309,11 @@ void SdlHost::waitUntil(double time_s, Wake wake) {
             until = std::min(until, at(*repeat_s));
         }
         if (audio_) {
-            if (const auto pauseDue_s = audio_->pauseWhenPlayed(this->now())) {
+            if (const auto pauseDue_s = audio_->pauseWhenPlayed(now())) {
                 until = std::min(until, at(*pauseDue_s));
             }
         }
-        const auto left = until - now;
+        const auto left = until - awake;
         // SDL waits whole milliseconds. Busy with an animation, the game gets the last fraction
         // slept exactly; waiting for a key, it wakes up to a millisecond late instead, which
         // nobody sees and saves a wake-up at every clock tick.
@@ -449,7 +452,11 @@ void SdlHost::handle(const SDL_Event& event) {
             break;
         }
         case SDL_MOUSEMOTION:
-            pointer(PointerInput::Kind::move, event.motion.x, event.motion.y);
+            // When the pointer enters the window, crossing into it or uncovered where it rests,
+            // SDL places it with a motion of no distance: that is no motion of the pointer.
+            if (event.motion.xrel != 0 || event.motion.yrel != 0) {
+                pointer(PointerInput::Kind::move, event.motion.x, event.motion.y);
+            }
             break;
         case SDL_MOUSEBUTTONDOWN:
             if (event.button.button == SDL_BUTTON_LEFT) {
@@ -611,29 +618,54 @@ void SdlHost::setTitleNote(const std::string& note) {
     SDL_SetWindowTitle(window_.get(), (note.empty() ? title : title + (": " + note)).c_str());
 }
 
+// A screenshot that cannot be saved costs a line, never the game.
 void SdlHost::saveScreenshot() const {
+    const auto notSaved = [](const std::string& why) {
+        std::cerr << "kolumbra: no screenshot saved: " << why << '\n';
+    };
     const std::time_t now = std::time(nullptr);
     std::tm local{};
     localtime_r(&now, &local);
     char stamp[32];
     std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
+    std::error_code error;
+    const std::filesystem::path folder = std::filesystem::current_path(error);
+    if (error) {
+        notSaved("the folder the game runs in is gone (" + error.message() +
+                 "); start it in a folder you can write to");
+        return;
+    }
     // Two shots within a second get a number rather than overwrite each other.
-    std::filesystem::path path =
-        std::filesystem::absolute("kolumbra-" + std::string(stamp) + ".png");
-    for (int copy = 2; std::filesystem::exists(path); ++copy) {
-        path = std::filesystem::absolute("kolumbra-" + std::string(stamp) + "-" +
-                                         std::to_string(copy) + ".png");
-    }
-    try {
-        if (rawScreenshots_) {
-            writePng(path.string(), canvas_->frame());
-        } else {
-            writePng(path.string(), windowPicture(canvas_->frame()));
+    constexpr int mostCopies = 1000;
+    for (int copy = 1; copy <= mostCopies; ++copy) {
+        const std::string path =
+            (folder / ("kolumbra-" + std::string(stamp) +
+                       (copy > 1 ? "-" + std::to_string(copy) : std::string()) + ".png"))
+                .string();
+        if (std::filesystem::exists(std::filesystem::symlink_status(path, error))) {
+            continue;
         }
-        std::cerr << "kolumbra: screenshot saved to " << printable(path.string()) << '\n';
-    } catch (const std::runtime_error& error) {
-        std::cerr << error.what() << "; no screenshot saved\n";
+        if (const std::optional<std::string> why = whyUnwritable(path, OverExisting::refuse)) {
+            notSaved(printablePath(path) + ": " + *why);
+            return;
+        }
+        try {
+            const bool saved =
+                rawScreenshots_
+                    ? writePng(path, canvas_->frame(), OverExisting::refuse)
+                    : writePng(path, windowPicture(canvas_->frame()), OverExisting::refuse);
+            if (saved) {
+                std::cerr << "kolumbra: screenshot saved to " << printablePath(path) << '\n';
+                return;
+            }
+        } catch (const std::exception& failure) {
+            constexpr std::string_view prefix = "kolumbra: ";
+            const std::string_view what = failure.what();
+            notSaved(std::string(what.starts_with(prefix) ? what.substr(prefix.size()) : what));
+            return;
+        }
     }
+    notSaved("a thousand screenshots of this second are there already");
 }
 
 }  // namespace kolumbra

@@ -29,6 +29,9 @@ class AudioOutput;
 // speaker on the default audio device. One SdlHost at a time (SDL is one per process).
 class SdlHost final : public Host {
   public:
+    // The display server's events are fetched at most this often.
+    static constexpr std::chrono::milliseconds keyPollInterval{1};
+
     // Throws std::runtime_error with a one-line message naming the cause and the mend when no
     // window can be opened. The audio device is opened after the first frame, or for the first
     // sound, unless muted; without one the host says so once on stderr and stays silent.
@@ -62,6 +65,8 @@ class SdlHost final : public Host {
     // The mouse's clicks and motion over the picture and the game controller's buttons, as they
     // came in the waits so far.
     InputQueue& inputs() { return inputs_; }
+    // Whether the speaker plays on an audio device (none when muted, or when none could open).
+    bool playsOnAudioDevice() const { return audio_ != nullptr; }
 
   private:
     struct Library {
@@ -69,6 +74,7 @@ class SdlHost final : public Host {
         ~Library();
         Library(const Library&) = delete;
         Library& operator=(const Library&) = delete;
+        static void quit();
         bool abandoned = false;  // left to the end of the process instead of shut down
     };
     struct WindowDestroyer {

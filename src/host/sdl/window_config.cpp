@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <cstdlib>
@@ -40,7 +41,7 @@ std::optional<int> side(std::string_view text, int smallest, int largest) {
 }
 
 std::optional<std::pair<int, int>> size(std::string_view text) {
-    const std::size_t cross = text.find('x');
+    const std::size_t cross = text.find_first_of("xX");
     if (cross == std::string_view::npos) {
         return std::nullopt;
     }
@@ -55,7 +56,8 @@ std::optional<std::pair<int, int>> size(std::string_view text) {
 }
 
 std::string quoted(std::string_view text) {
-    return "'" + printable(std::string(text)) + "'";
+    constexpr std::size_t quotedBytes = 40;
+    return "'" + printable(text, quotedBytes) + "'";
 }
 
 std::string systemError(int number) {
@@ -72,11 +74,16 @@ WindowConfigRead parseWindowConfig(std::string_view text) {
     const auto problem = [&](std::string what) {
         return WindowConfigRead{std::nullopt, lineNumber, std::move(what)};
     };
+    constexpr std::string_view byteOrderMark = "\xEF\xBB\xBF";
+    if (text.starts_with(byteOrderMark)) {
+        text.remove_prefix(byteOrderMark.size());
+    }
     while (!text.empty()) {
         ++lineNumber;
-        const std::size_t end = text.find('\n');
+        const std::size_t end = std::min(text.find_first_of("\r\n"), text.size());
         const std::string_view line = trimmed(text.substr(0, end));
-        text = end == std::string_view::npos ? std::string_view{} : text.substr(end + 1);
+        // CR, LF and CR LF each end a line.
+        text.remove_prefix(std::min(text.size(), end + (text.substr(end, 2) == "\r\n" ? 2 : 1)));
         if (line.empty() || line.front() == '#') {
             continue;
         }
@@ -130,28 +137,38 @@ std::optional<std::filesystem::path> windowConfigPath() {
     return folder ? std::optional(*folder / "window.conf") : std::nullopt;
 }
 
-std::optional<WindowShape> loadWindowConfig(const std::filesystem::path& path,
-                                            std::ostream& warnings) {
-    const auto passOver = [&](const std::string& problem) -> std::optional<WindowShape> {
+KeptWindow loadWindowConfig(const std::filesystem::path& path, std::ostream& warnings) {
+    const std::string named = printablePath(path.string());
+    const auto passOver = [&](const std::string& problem) {
         warnings << "kolumbra: " << problem
-                 << "; the window opens as it does by default (mend or remove the file)\n";
-        return std::nullopt;
+                 << "; the window opens as it does by default, and the file is left as it is "
+                    "(mend or remove it)\n";
+        return KeptWindow{std::nullopt, true};
     };
-    const std::string named = printable(path.string());
     std::error_code error;
     const auto status = std::filesystem::status(path, error);
     if (status.type() == std::filesystem::file_type::not_found) {
-        return std::nullopt;
+        if (std::filesystem::is_symlink(std::filesystem::symlink_status(path, error))) {
+            return passOver(named + " is a symbolic link to nothing");
+        }
+        if (const std::optional<std::string> why = whyUnwritable(path.string())) {
+            // A file where its folder should be, which would also stop the saving.
+            if (why->find("where a folder should be") != std::string::npos) {
+                return passOver("cannot read " + named + ": " + *why);
+            }
+        }
+        return {};
     }
     if (error) {
-        return passOver("cannot read " + named + " (" + systemError(error.value()) + ")");
+        const std::optional<std::string> why = whyUnwritable(path.string());
+        return passOver("cannot read " + named + ": " + why.value_or(systemError(error.value())));
     }
     if (!std::filesystem::is_regular_file(status)) {
-        return passOver("cannot read " + named + " (not a file)");
+        return passOver("cannot read " + named + ": it is not a regular file");
     }
     std::ifstream file(path, std::ios::binary);
     if (!file.is_open()) {
-        return passOver("cannot read " + named + " (" + systemError(errno) + ")");
+        return passOver("cannot read " + named + ": " + systemError(errno));
     }
     std::string text(largestFile_bytes + 1, '\0');
     file.read(text.data(), static_cast<std::streamsize>(text.size()));
@@ -160,29 +177,29 @@ std::optional<WindowShape> loadWindowConfig(const std::filesystem::path& path,
     }
     text.resize(static_cast<std::size_t>(file.gcount()));
     if (text.size() > largestFile_bytes) {
-        return passOver("cannot read " + named + " (larger than window settings can be)");
+        return passOver("cannot read " + named + ": it is larger than window settings can be");
     }
     const WindowConfigRead read = parseWindowConfig(text);
     if (!read.shape) {
         return passOver(named + ":" + std::to_string(read.problemLine) + ": " + read.problem);
     }
-    return read.shape;
+    return {read.shape, false};
 }
 
 void saveWindowConfig(const std::filesystem::path& path, const WindowShape& shape,
                       std::ostream& warnings) {
     const auto cannot = [&](const std::string& why) {
-        warnings << "kolumbra: cannot keep the window settings in " << printable(path.string())
-                 << " (" << why << "); make its folder writable\n";
+        warnings << "kolumbra: cannot keep the window settings in " << printablePath(path.string())
+                 << ": " << why << "\n";
     };
     std::error_code error;
     std::filesystem::create_directories(path.parent_path(), error);
-    if (error) {
-        cannot(systemError(error.value()));
-        return;
-    }
     if (const std::optional<std::string> why = whyUnwritable(path.string())) {
         cannot(*why);
+        return;
+    }
+    if (error) {
+        cannot(systemError(error.value()));
         return;
     }
     try {
@@ -190,6 +207,19 @@ void saveWindowConfig(const std::filesystem::path& path, const WindowShape& shap
     } catch (const std::runtime_error& failure) {
         warnings << failure.what() << "; the window settings are not kept\n";
     }
+}
+
+WindowShape shapeToKeep(const std::optional<WindowShape>& kept, const WindowShape& opened,
+                        const WindowShape& closed) {
+    WindowShape keep = kept.value_or(WindowShape{});
+    if (closed.fullScreen != opened.fullScreen) {
+        keep.fullScreen = closed.fullScreen;
+    }
+    if (closed.width_px != opened.width_px || closed.height_px != opened.height_px) {
+        keep.width_px = closed.width_px;
+        keep.height_px = closed.height_px;
+    }
+    return keep;
 }
 
 WindowSettings withKeptShape(WindowSettings asked, const std::optional<WindowShape>& kept) {

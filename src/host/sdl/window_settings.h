@@ -9,9 +9,12 @@ struct WindowSettings {
     // An 8K display: a larger window would take its gigabyte of memory for pixels nobody sees.
     static constexpr int largestWidth_px = 7680;
     static constexpr int largestHeight_px = 4320;
+    // The window opens at this size when the screen has room for it.
+    static constexpr int preferredWidth_px = 1280;
+    static constexpr int preferredHeight_px = 960;
 
     bool fullScreen = false;
-    // 0 x 0: the 4:3 size that fits the screen, at most 1280 x 960.
+    // 0 x 0: the 4:3 size that fits the screen, at most the preferred size.
     int width_px = 0;
     int height_px = 0;
     bool mute = false;  // no audio device at all

@@ -19,6 +19,14 @@ void kolumbra_page_toggle_full_screen();
 void kolumbra_page_show_message(const char* text);
 // The value of the page address's query parameter `name`, allocated with malloc; null without.
 char* kolumbra_page_query(const char* name);
+// The name of the palette the page's setting chose, allocated with malloc.
+char* kolumbra_page_palette();
+// Has the page tell the host of a new palette, through kolumbra_web_palette_changed; null stops.
+void kolumbra_page_listen_for_palette(void* host);
+// Shows the page's button that plays again; kolumbra_page_play_again_chosen says once it has
+// been pressed, which also ends a sleep that a key may end.
+void kolumbra_page_offer_play_again();
+bool kolumbra_page_play_again_chosen();
 
 // Hands the page's pointer events on the picture and its gamepads to the host, through
 // kolumbra_web_pointer and kolumbra_web_pad; null stops.

@@ -1,12 +1,15 @@
 // The page's side of the browser host (declared in page.h): sleeping, the canvas and the speaker
-// through Web Audio. The page gives Module.canvas and Module.showMessage, and may give
+// through Web Audio. The page gives Module.canvas, Module.showMessage, Module.palette (the name
+// of the colours it shows the game in) and Module.offerPlayAgain(playAgain), and may give
 // Module.soundStarted, called once when the browser first plays sound; while the program waits
-// for a key, Module.awaitingKey is true.
+// for a key, Module.awaitingKey is true. The page calls Module.paletteChanged, while the program
+// runs, when Module.palette has changed.
 mergeInto(LibraryManager.library, {
     $kolumbraPage: {
         endSleepForKey: null,
         turns: null,    // a channel to wait for a turn of the event loop with
         picture: null,  // the canvas's 2d context
+        playAgain: false,
     },
 
     // Browsers hold a timer set from a timer's callback back to at least 4 ms. A sleep that
@@ -145,6 +148,31 @@ mergeInto(LibraryManager.library, {
         }
         window.addEventListener('gamepadconnected', startLookingAtPads);
         startLookingAtPads();
+    },
+
+    kolumbra_page_palette: function () {
+        return allocateUTF8(Module['palette'] || 'ega');
+    },
+
+    kolumbra_page_listen_for_palette__deps: ['kolumbra_web_palette_changed'],
+    kolumbra_page_listen_for_palette: function (host) {
+        Module['paletteChanged'] = host ? function () {
+            _kolumbra_web_palette_changed(host);
+        } : null;
+    },
+
+    kolumbra_page_offer_play_again__deps: ['$kolumbraPage', 'kolumbra_page_wake_for_key'],
+    kolumbra_page_offer_play_again: function () {
+        kolumbraPage.playAgain = false;
+        Module['offerPlayAgain'](function () {
+            kolumbraPage.playAgain = true;
+            _kolumbra_page_wake_for_key();
+        });
+    },
+
+    kolumbra_page_play_again_chosen__deps: ['$kolumbraPage'],
+    kolumbra_page_play_again_chosen: function () {
+        return kolumbraPage.playAgain;
     },
 
     kolumbra_page_show_picture__deps: ['$kolumbraPage'],

@@ -5,8 +5,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <memory>
 #include <span>
+#include <string>
+#include <utility>
 
+#include "host/printable.h"
 #include "host/speaker_synth.h"
 #include "host/web/page.h"
 #include "host/web/web_keys.h"
@@ -32,6 +37,7 @@ WebHost::WebHost() : epoch_ms_(emscripten_get_now()), canvasPixels_(Frame::width
 }
 
 WebHost::~WebHost() {
+    kolumbra_page_listen_for_palette(nullptr);
     kolumbra_page_listen_for_inputs(nullptr);
     emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_TRUE, nullptr);
 }
@@ -43,7 +49,8 @@ double WebHost::now() {
 void WebHost::waitUntil(double time_s, Wake wake) {
     const bool wakeOnKey = wake == Wake::onInput;
     for (;;) {
-        if (wakeOnKey && (!keys_.empty() || !inputs_.empty())) {
+        if (wakeOnKey && (!keys_.empty() || !inputs_.empty() || coloursChanged_)) {
+            coloursChanged_ = false;
             return;
         }
         const double left_s = time_s - now();
@@ -117,6 +124,29 @@ int WebHost::onKeyDown(int, const EmscriptenKeyboardEvent* event, void* self) {
     return press.keptFromBrowser() ? EM_TRUE : EM_FALSE;
 }
 
+void WebHost::showColoursThrough(std::function<void(const ShownColours&)> show) {
+    showColours_ = std::move(show);
+    kolumbra_page_listen_for_palette(this);
+    takePalette();
+}
+
+void WebHost::takePalette() {
+    const std::unique_ptr<char, decltype(&std::free)> name(kolumbra_page_palette(), &std::free);
+    const HostPalette* palette = hostPaletteNamed(name.get());
+    if (palette == nullptr) {
+        kolumbra_page_show_message(("No colours named '" + printable(name.get()) +
+                                    "': the game shows the EGA's; choose " + hostPaletteNames() +
+                                    ".")
+                                       .c_str());
+        palette = &hostPalettes().front();
+    }
+    if (showColours_) {
+        showColours_(palette->colours);
+    }
+    coloursChanged_ = true;
+    kolumbra_page_wake_for_key();
+}
+
 double WebHost::takePointer(const PagePointer& event) {
     // A press or a tap is the gesture that lets the page make sound.
     if (event.phase == PointerPhase::down || event.phase == PointerPhase::up) {
@@ -152,6 +182,10 @@ EMSCRIPTEN_KEEPALIVE double kolumbra_web_pointer(kolumbra::WebHost* host, int ph
                               .x = x,
                               .y = y,
                               .time_ms = time_ms});
+}
+
+EMSCRIPTEN_KEEPALIVE void kolumbra_web_palette_changed(kolumbra::WebHost* host) {
+    host->takePalette();
 }
 
 EMSCRIPTEN_KEEPALIVE void kolumbra_web_pad(kolumbra::WebHost* host, unsigned pressed, double stickX,

@@ -2,12 +2,14 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <optional>
 #include <vector>
 
 #include "host/input_event.h"
 #include "host/web/web_inputs.h"
 #include "platform/host.h"
+#include "platform/shown_colours.h"
 
 struct EmscriptenKeyboardEvent;
 
@@ -36,6 +38,10 @@ class WebHost final : public Host {
 
     // What the page's mouse, fingers and gamepads gave, for the input adapter.
     InputQueue& inputs() { return inputs_; }
+    // The page's colours setting, given to `show` now and whenever the player changes it.
+    void showColoursThrough(std::function<void(const ShownColours&)> show);
+    // The page's word that its setting has changed.
+    void takePalette();
     // The page's pointer events on the picture and its looks at a gamepad. takePointer gives
     // the time after which the page should report the pointer held, in ms (0: never).
     double takePointer(const PagePointer& event);
@@ -52,6 +58,8 @@ class WebHost final : public Host {
     PadReader pad_;
     std::vector<std::uint32_t> canvasPixels_;  // the frame as the canvas takes it: RGBA bytes
     std::vector<std::int16_t> toneSamples_;
+    std::function<void(const ShownColours&)> showColours_;
+    bool coloursChanged_ = false;  // a wait for input returns for the picture in them
 };
 
 }  // namespace kolumbra

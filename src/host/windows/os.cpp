@@ -10,6 +10,7 @@
 #include <limits>
 #include <memory>
 #include <type_traits>
+#include <utility>
 
 namespace kolumbra::os {
 
@@ -103,6 +104,12 @@ OVERLAPPED lockedByte() {
     return at;
 }
 
+FileIdentity identityOf(const BY_HANDLE_FILE_INFORMATION& information) {
+    return FileIdentity{
+        information.dwVolumeSerialNumber,
+        (std::uint64_t{information.nFileIndexHigh} << 32) | information.nFileIndexLow};
+}
+
 bool lock(HANDLE handle) {
     OVERLAPPED at = lockedByte();
     return LockFileEx(handle, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &at) !=
@@ -118,12 +125,9 @@ int openForReading(const std::string& path) {
 }
 
 int createNewFile(const std::string& path) {
+    // Its rights are its folder's, as every file's here.
     return descriptorOf(openHandle(path, GENERIC_WRITE, CREATE_NEW, FILE_ATTRIBUTE_NORMAL),
                         _O_WRONLY);
-}
-
-bool keepPermissions(int, unsigned) {
-    return true;  // a file that can be replaced is not read-only, and neither is the new one
 }
 
 std::int64_t writeAt(int file, std::string_view bytes, std::int64_t offset) {
@@ -152,17 +156,53 @@ bool lockExclusively(int file) {
     return lock(handleOf(file)) || failure(false);
 }
 
-bool lockedByAnother(const std::string& path) {
-    const OwnedHandle other = openHandle(path, GENERIC_READ, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL);
-    if (!other) {
-        return false;
+int openLocked(const std::string& path) {
+    OwnedHandle file = openHandle(path, GENERIC_READ, OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT);
+    if (!file) {
+        return failure(-1);
     }
-    if (!lock(other.get())) {
-        return GetLastError() == ERROR_LOCK_VIOLATION;
+    if (!lock(file.get())) {
+        const bool taken = GetLastError() == ERROR_LOCK_VIOLATION;
+        errno = taken ? EWOULDBLOCK : lastErrorAsErrno();
+        return -1;
     }
-    OVERLAPPED at = lockedByte();
-    UnlockFileEx(other.get(), 0, 1, 0, &at);
-    return false;
+    return descriptorOf(std::move(file), _O_RDONLY);
+}
+
+// Files here have no mode or owner of their own: a replaced file's rights, which come from its
+// folder, are the new one's too.
+std::optional<FileOwnership> ownership(const std::string&) {
+    return std::nullopt;
+}
+
+std::optional<FileOwnership> ownership(int) {
+    return std::nullopt;
+}
+
+OwnershipTaken inheritOwnership(int, const std::optional<FileOwnership>&, const std::string&) {
+    return {};
+}
+
+bool ownedByUser(int file) {
+    // A folder of the user's own (%TEMP%, the current folder) keeps others' files out.
+    BY_HANDLE_FILE_INFORMATION information{};
+    return GetFileType(handleOf(file)) == FILE_TYPE_DISK &&
+           GetFileInformationByHandle(handleOf(file), &information) != 0 &&
+           (information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
+}
+
+// Links are made only by those the system lets, and folders shared by all have no sticky bit.
+bool followable(const std::string&, const std::string&) {
+    return true;
+}
+
+std::optional<std::string> whyNotReplaceable(const std::string&, const std::string&) {
+    return std::nullopt;
+}
+
+bool folderWritable(const std::string& folder) {
+    constexpr int writable = 2;
+    return _waccess(wide(folder).c_str(), writable) == 0;
 }
 
 std::optional<FileIdentity> fileIdentity(const std::string& path) {
@@ -172,14 +212,43 @@ std::optional<FileIdentity> fileIdentity(const std::string& path) {
     if (!file || GetFileInformationByHandle(file.get(), &information) == 0) {
         return std::nullopt;
     }
-    return FileIdentity{
-        information.dwVolumeSerialNumber,
-        (std::uint64_t{information.nFileIndexHigh} << 32) | information.nFileIndexLow};
+    return identityOf(information);
+}
+
+std::optional<FileIdentity> fileIdentity(int file) {
+    BY_HANDLE_FILE_INFORMATION information{};
+    if (GetFileInformationByHandle(handleOf(file), &information) == 0) {
+        return std::nullopt;
+    }
+    return identityOf(information);
+}
+
+std::size_t longestPath_bytes() {
+    return MAX_PATH - 1;  // with the name's terminating zero, where long paths are not enabled
+}
+
+std::size_t longestName_bytes() {
+    return 255;  // in UTF-16 units, each at least a byte of UTF-8
 }
 
 int processId() {
     return static_cast<int>(GetCurrentProcessId());
 }
+
+bool processGone(int process) {
+    const OwnedHandle found(OpenProcess(SYNCHRONIZE, FALSE, static_cast<DWORD>(process)));
+    if (!found) {
+        return GetLastError() == ERROR_INVALID_PARAMETER;
+    }
+    return WaitForSingleObject(found.get(), 0) == WAIT_OBJECT_0;
+}
+
+// The console's handler runs on a thread of its own, which the list it reads is safe against.
+struct EndingSignalsHeld::Held {};
+
+EndingSignalsHeld::EndingSignalsHeld() = default;
+
+EndingSignalsHeld::~EndingSignalsHeld() = default;
 
 void sleepUntil(std::chrono::steady_clock::time_point deadline) {
     // The plain sleeps end on the scheduler's tick, which may come before the deadline; a

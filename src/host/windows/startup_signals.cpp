@@ -31,6 +31,16 @@ BOOL WINAPI noteControl(DWORD control) {
     return TRUE;
 }
 
+// What a control that ends the run does first.
+std::atomic<void (*)()> beforeEnding{nullptr};
+
+BOOL WINAPI endAfterCleanUp(DWORD) {
+    if (const auto cleanUp = beforeEnding.load()) {
+        cleanUp();
+    }
+    return FALSE;  // the system's own handling ends the process, as Ctrl+C ends any command
+}
+
 }  // namespace
 
 struct HandOver::Held {};
@@ -50,9 +60,12 @@ HandOver::~HandOver() {
     handedOver = true;
 }
 
-void restoreDefaults() {
+void endBySignals(void (*cleanUp)()) {
+    beforeEnding = cleanUp;
+    SetConsoleCtrlHandler(endAfterCleanUp, TRUE);
     SetConsoleCtrlHandler(noteControl, FALSE);
     if (noted != 0) {
+        cleanUp();
         std::raise(noted);
     }
 }

@@ -5,42 +5,44 @@
 #include <sys/inotify.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
+#include <chrono>
 #include <cstdint>
+#include <cstring>
+#include <string_view>
 
 namespace kolumbra {
 
 namespace {
 
-// When the watch tells again after a change, in ms after the one before.
-constexpr std::array<int, 2> followUps_ms{250, 1250};
+using Clock = std::chrono::steady_clock;
 
-void drain(int fd) {
-    alignas(inotify_event) std::array<char, 4096> buffer{};
-    while (::read(fd, buffer.data(), buffer.size()) > 0) {
-    }
-}
+// A burst is told once the folder has been quiet this long, or this long after it began at the
+// latest, so that a folder that never settles is still told of.
+constexpr std::chrono::milliseconds quietAfterBurst{250};
+constexpr std::chrono::milliseconds longestBurst{1000};
+
+constexpr std::uint32_t folderEvents =
+    IN_CREATE | IN_DELETE | IN_ATTRIB | IN_MOVED_TO | IN_MOVED_FROM | IN_ONLYDIR;
+constexpr std::uint32_t parentEvents = IN_CREATE | IN_DELETE | IN_MOVED_TO | IN_MOVED_FROM;
 
 }  // namespace
 
-DeviceWatch::DeviceWatch(const std::filesystem::path& folder, const std::filesystem::path& fallback,
-                         std::function<void()> notice)
-    : notice_(std::move(notice)) {
+DeviceWatch::DeviceWatch(std::filesystem::path folder, std::function<void()> notice)
+    : folder_(std::move(folder)), notice_(std::move(notice)) {
     changes_ = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
     stop_ = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
-    constexpr std::uint32_t events =
-        IN_CREATE | IN_DELETE | IN_ATTRIB | IN_MOVED_TO | IN_MOVED_FROM;
-    if (changes_ < 0 || stop_ < 0 ||
-        (inotify_add_watch(changes_, folder.c_str(), events) < 0 &&
-         inotify_add_watch(changes_, fallback.c_str(), events) < 0)) {
-        if (changes_ >= 0) {
-            ::close(changes_);
-            changes_ = -1;
-        }
+    if (changes_ < 0 || stop_ < 0) {
         return;
     }
-    thread_ = std::thread([this] { run(); });
+    // The folder above is watched first, so that a folder made meanwhile is seen either way.
+    parentWatch_ = inotify_add_watch(changes_, folder_.parent_path().c_str(), parentEvents);
+    watchFolderIfThere();
+    if (parentWatch_ >= 0 || folderWatch_ >= 0) {
+        thread_ = std::thread([this] { run(); });
+    }
 }
 
 DeviceWatch::~DeviceWatch() {
@@ -57,11 +59,54 @@ DeviceWatch::~DeviceWatch() {
     }
 }
 
-void DeviceWatch::run() {
-    std::size_t followUp = followUps_ms.size();
+void DeviceWatch::watchFolderIfThere() {
+    folderWatch_ = inotify_add_watch(changes_, folder_.c_str(), folderEvents);
+}
+
+bool DeviceWatch::takeChanges() {
+    alignas(inotify_event) std::array<char, 4096> buffer{};
+    const std::string_view name = folder_.filename().native();
+    bool devicesChanged = false;
     for (;;) {
+        const ssize_t got = ::read(changes_, buffer.data(), buffer.size());
+        if (got <= 0) {
+            return devicesChanged;
+        }
+        for (ssize_t at = 0; at < got;) {
+            inotify_event event{};
+            std::memcpy(&event, buffer.data() + at, sizeof event);
+            const std::string_view named(buffer.data() + at + sizeof event,
+                                         ::strnlen(buffer.data() + at + sizeof event, event.len));
+            at += static_cast<ssize_t>(sizeof event + event.len);
+            if (event.wd == folderWatch_ && (event.mask & IN_IGNORED) != 0) {
+                // The folder went (with its last device) or was replaced: look for it anew.
+                watchFolderIfThere();
+                devicesChanged = true;
+            } else if (event.wd == folderWatch_) {
+                devicesChanged = true;
+            } else if (event.wd == parentWatch_ && named == name) {
+                watchFolderIfThere();
+                devicesChanged = true;
+            }
+        }
+    }
+}
+
+void DeviceWatch::run() {
+    bool inBurst = false;
+    Clock::time_point burstBegan;
+    Clock::time_point lastChange;
+    const auto burstDue = [&] {
+        return std::min(lastChange + quietAfterBurst, burstBegan + longestBurst);
+    };
+    for (;;) {
+        int timeout_ms = -1;
+        if (inBurst) {
+            timeout_ms = static_cast<int>(std::max<long long>(
+                0,
+                std::chrono::ceil<std::chrono::milliseconds>(burstDue() - Clock::now()).count()));
+        }
         std::array<pollfd, 2> watched{pollfd{changes_, POLLIN, 0}, pollfd{stop_, POLLIN, 0}};
-        const int timeout_ms = followUp < followUps_ms.size() ? followUps_ms[followUp] : -1;
         const int ready = ::poll(watched.data(), watched.size(), timeout_ms);
         if (ready < 0 && errno != EINTR) {
             return;
@@ -69,12 +114,15 @@ void DeviceWatch::run() {
         if ((watched[1].revents & POLLIN) != 0) {
             return;
         }
-        if ((watched[0].revents & POLLIN) != 0) {
-            drain(changes_);
-            followUp = 0;
-            notice_();
-        } else if (ready == 0) {
-            ++followUp;
+        if ((watched[0].revents & POLLIN) != 0 && takeChanges()) {
+            lastChange = Clock::now();
+            if (!inBurst) {
+                inBurst = true;
+                burstBegan = lastChange;
+            }
+        }
+        if (inBurst && Clock::now() >= burstDue()) {
+            inBurst = false;
             notice_();
         }
     }

@@ -22,8 +22,7 @@ const char* const windowMend = "start kolumbra on the desktop";
 ShortComposeTable::ShortComposeTable() = default;
 ShortComposeTable::~ShortComposeTable() = default;
 
-DeviceWatch::DeviceWatch(const std::filesystem::path&, const std::filesystem::path&,
-                         std::function<void()>) {}
+DeviceWatch::DeviceWatch(std::filesystem::path, std::function<void()>) {}
 DeviceWatch::~DeviceWatch() = default;
 
 StderrSilenced::StderrSilenced() : saved_(-1) {}

@@ -92,7 +92,7 @@ PartFile::PartFile(const std::string& folder) {
         slot_ = remember(path_);
         // Held until the file is closed; a lock that cannot be had (a file system without
         // locks) only costs another run the removal of this file if it is left behind.
-        os::lockExclusively(descriptor_);
+        lockError_ = os::lockExclusively(descriptor_) ? 0 : errno;
     }
 }
 

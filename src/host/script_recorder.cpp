@@ -93,9 +93,10 @@ ScriptRecorder::ScriptRecorder(const std::string& path, bool replace, double sta
         cannotRecord(path, "cannot be created (" + printable(std::strerror(error)) +
                                "); give a file in a folder you can write to");
     }
-    // Held until the process ends, so that no other session records into the same file.
-    if (!os::lockExclusively(part_->descriptor())) {
-        abandon("cannot be locked (" + printable(std::strerror(errno)) + ")");
+    // The part file's lock, held until the process ends, so that no other session records into
+    // the same file.
+    if (part_->lockError() != 0) {
+        abandon("cannot be locked (" + printable(std::strerror(part_->lockError())) + ")");
     }
     write(header(startOfDay_s), ending(0, "so far"));
     if (failure_ != 0) {

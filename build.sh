@@ -98,25 +98,34 @@ build_windows() {
     cmake --build "$out/cross" -j "$(nproc)" "$@"
 }
 
-# The Windows build's tests under Wine, in a Wine prefix of the run's own. The Wine server and the
-# prefix start first with their output sent away: a Wine service that inherited a test's output
-# would hold the test up. The server is then started anew, without the desktop that making the
-# prefix started where there is no display, on which no window could open.
+# The Windows build's tests under Wine, in a Wine prefix of the run's own, on a virtual X server
+# of the run's own: the desktop process that Wine starts with the prefix, and again whenever a
+# program needs it, opens no window anywhere without a display. The Wine server and the prefix
+# start first with their output sent away, as each program under Wine does
+# (tools/windows/under_wine.sh): a Wine service that inherited a test's output would hold the
+# test up.
 test_windows() {
-    local out="$here/build-windows" status=0
+    local out="$here/build-windows" status=0 work
+    work=$(mktemp -d)
+    # shellcheck source=tools/virtual_display.sh
+    source "$here/tools/virtual_display.sh"
+    if ! start_virtual_display "$work"; then
+        rm -rf "$work"
+        return 1
+    fi
     export WINEPREFIX="$out/wine-prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
     rm -rf "$WINEPREFIX"
     wineserver -p </dev/null >/dev/null 2>&1
-    /usr/lib/wine/wine64 wineboot --init </dev/null >/dev/null 2>&1 || status=$?
-    wineserver -k || true
-    wineserver -w
-    wineserver -p </dev/null >/dev/null 2>&1
-    if [ "$status" -eq 0 ]; then
+    if timeout 300 /usr/lib/wine/wine64 wineboot --init </dev/null >/dev/null 2>&1; then
         ctest --test-dir "$out/cross" --output-on-failure -j "$(nproc)" || status=$?
     else
-        echo "kolumbra: Wine could not make its prefix $WINEPREFIX" >&2
+        status=1
+        echo "kolumbra: Wine could not make its prefix $WINEPREFIX within 300 s" >&2
     fi
     wineserver -k || true
+    kill "$xvfb_pid" 2>/dev/null || true
+    wait "$xvfb_pid" 2>/dev/null || true
+    rm -rf "$work"
     return "$status"
 }
 

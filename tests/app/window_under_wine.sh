@@ -2,20 +2,21 @@
 # The Windows build's window under Wine, on a virtual X server, keys typed by xdotool: it opens,
 # a few keys give the scripted run's pictures, Ctrl+Q ends it with status 0, and its recording
 # replays headless to the window's end picture.
-#   tests/app/window_under_wine.sh path/to/kolumbra-under-wine
+#   tests/app/window_under_wine.sh path/to/wine64 path/to/kolumbra.exe
 set -euo pipefail
 
-binary=$(realpath "$1")
+wine="$1"
+exe=$(realpath "$2")
 work=$(mktemp -d)
+binary="$work/game"
 source "$(dirname "${BASH_SOURCE[0]}")/window_session.sh"
 
 # The Wine services a run starts (the desktop's explorer.exe) live on after it and would hold the
 # test's output open, so that the test never ended: the game writes into files (its errors into
 # the one start_game names, or else wine.stderr).
-printf '#!/bin/sh\n[ -f /dev/stderr ] || exec 2>>"%s/wine.stderr"\nexec "%s" "$@" >>"%s/stdout"\n' \
-    "$work" "$binary" "$work" >"$work/game"
+printf '#!/bin/sh\n[ -f /dev/stderr ] || exec 2>>"%s/wine.stderr"\nexec "%s" "%s" "$@" >>"%s/stdout"\n' \
+    "$work" "$wine" "$exe" "$work" >"$work/game"
 chmod +x "$work/game"
-binary="$work/game"
 
 # The game names its screenshot as Windows does (Z:\...\shots\NAME.png, the line ending in
 # CR LF); it is in shots/.

@@ -67,7 +67,8 @@ foreach(area platform screens core opponent player host app)
     target_include_directories(${area}_tests PRIVATE tests)
     target_link_libraries(${area}_tests PRIVATE kolumbra_app kolumbra_sdl kolumbra_window_icon
                                                 gtest_main gmock)
-    gtest_discover_tests(${area}_tests DISCOVERY_TIMEOUT 120 DISCOVERY_MODE PRE_TEST)
+    gtest_discover_tests(${area}_tests DISCOVERY_TIMEOUT 120 DISCOVERY_MODE PRE_TEST
+                         PROPERTIES TIMEOUT 60)
     if(area STREQUAL "app")
         target_compile_definitions(app_tests PRIVATE
                                    KOLUMBRA_MAN_PAGE="${CMAKE_SOURCE_DIR}/docs/kolumbra.6")
@@ -101,9 +102,10 @@ add_custom_target(kolumbra_packages ALL
 
 # The window under Wine on a virtual X server, and the installer; each alone, as they start
 # programs of the Wine prefix's own.
+# The window's test reads what the game says while it runs: the game runs under Wine itself.
 add_test(NAME WindowUnderWine
-         COMMAND bash ${CMAKE_SOURCE_DIR}/tests/app/window_under_wine.sh
-                 ${CMAKE_BINARY_DIR}/kolumbra-under-wine)
+         COMMAND bash ${CMAKE_SOURCE_DIR}/tests/app/window_under_wine.sh /usr/lib/wine/wine64
+                 $<TARGET_FILE:kolumbra>)
 add_test(NAME InstallerUnderWine
          COMMAND bash ${CMAKE_SOURCE_DIR}/tests/app/installer_under_wine.sh
                  ${CMAKE_CROSSCOMPILING_EMULATOR} ${installer} ${PROJECT_VERSION})

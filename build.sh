@@ -6,6 +6,8 @@
 #                               build-web/ and serve it on 127.0.0.1 (port 6174 unless given)
 #   ./build.sh deb              install what is missing, build the Debian package into build-deb/
 #                               and check it with lintian
+#   ./build.sh windows          install what is missing, cross-build the game for Windows and make
+#                               its zip and installer in build-windows/
 set -euo pipefail
 
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
@@ -15,6 +17,11 @@ web_packages=(emscripten python3)
 deb_packages=(debhelper dpkg-dev fakeroot lintian python3)
 test_packages=(xvfb xauth x11-utils xdotool sox chromium desktop-file-utils appstream groff-base clang
                python3 shellcheck pyflakes3 clang-format ffmpeg)
+# The Windows build: mingw-w64, zlib built for it, Debian's sources of SDL2 and libpng, NSIS; its
+# tests run under Wine.
+windows_packages=(g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix libz-mingw-w64-dev nsis zip
+                  dpkg-dev)
+wine_packages=(wine64 xvfb xauth xdotool)
 # libFuzzer comes with clang's runtime, a package of its own on Debian 12.
 if apt-cache show libclang-rt-dev >/dev/null 2>&1; then
     test_packages+=(libclang-rt-dev)
@@ -46,6 +53,83 @@ build() {
     fi
     cmake -S "$here" -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
     cmake --build "$dir" -j "$(nproc)" "${target[@]}"
+}
+
+# Debian's (or Ubuntu's) source packages, which the Windows build builds SDL2 and libpng from.
+add_source_packages() {
+    if apt-cache showsrc libsdl2 2>/dev/null | grep -q '^Version:'; then
+        return 0
+    fi
+    local id codename uri components keyring
+    id=$(sed -n 's/^ID=//p' /etc/os-release)
+    codename=$(sed -n 's/^VERSION_CODENAME=//p' /etc/os-release)
+    case "$id" in
+        debian)
+            uri=http://deb.debian.org/debian components=main
+            keyring=/usr/share/keyrings/debian-archive-keyring.gpg ;;
+        ubuntu)
+            uri=http://archive.ubuntu.com/ubuntu components="main universe"
+            keyring=/usr/share/keyrings/ubuntu-archive-keyring.gpg ;;
+        *)
+            echo "kolumbra: the Windows build takes SDL2 and libpng from Debian's or Ubuntu's" \
+                "source packages: add a deb-src line for libsdl2 and libpng1.6" >&2
+            exit 1 ;;
+    esac
+    echo "Adding the source packages of $id $codename to apt's lists"
+    local sudo=()
+    [ "$(id -u)" -ne 0 ] && sudo=(sudo)
+    printf 'Types: deb-src\nURIs: %s\nSuites: %s %s-updates\nComponents: %s\nSigned-By: %s\n' \
+        "$uri" "$codename" "$codename" "$components" "$keyring" |
+        "${sudo[@]}" tee /etc/apt/sources.list.d/kolumbra-deb-src.sources >/dev/null
+    "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -qq
+}
+
+# build_windows TARGET...: the Windows build in build-windows/, with what it needs made first:
+# static SDL2 and libpng, and the sources a native build generates (the font and the icons).
+build_windows() {
+    local out="$here/build-windows"
+    add_source_packages
+    bash "$here/tools/windows/build_deps.sh" "$out/deps" "$out/deps/prefix"
+    cmake -S "$here" -B "$out/native" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKOLUMBRA_WEB=OFF >/dev/null
+    cmake --build "$out/native" -j "$(nproc)" --target kolumbra_window_icon kolumbra_windows_icon
+    cmake -S "$here" -B "$out/cross" -DCMAKE_TOOLCHAIN_FILE="$here/tools/windows/mingw-w64.cmake" \
+        -DKOLUMBRA_WINDOWS_DEPS="$out/deps/prefix" -DKOLUMBRA_NATIVE_GENERATED="$out/native/generated" \
+        -DKOLUMBRA_PACKAGE_DIR="$out" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKOLUMBRA_WERROR=ON >/dev/null
+    cmake --build "$out/cross" -j "$(nproc)" "$@"
+}
+
+# The Windows build's tests under Wine, in a Wine prefix of the run's own, on a virtual X server
+# of the run's own: the desktop process that Wine starts with the prefix, and again whenever a
+# program needs it, opens no window anywhere without a display. The Wine server and the prefix
+# start first with their output sent away, as each program under Wine does
+# (tools/windows/under_wine.sh): a Wine service that inherited a test's output would hold the
+# test up.
+test_windows() {
+    local out="$here/build-windows" status=0 work
+    work=$(mktemp -d)
+    # shellcheck source=tools/virtual_display.sh
+    source "$here/tools/virtual_display.sh"
+    if ! start_virtual_display "$work"; then
+        rm -rf "$work"
+        return 1
+    fi
+    export WINEPREFIX="$out/wine-prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+    # Debian's wine64 keeps its server beside the loader, off the PATH.
+    local wineserver=/usr/lib/wine/wineserver64
+    rm -rf "$WINEPREFIX"
+    mkdir -p "$WINEPREFIX"
+    "$wineserver" -p </dev/null >/dev/null 2>&1
+    if timeout 300 /usr/lib/wine/wine64 wineboot --init </dev/null >/dev/null 2>&1; then
+        ctest --test-dir "$out/cross" --output-on-failure -j "$(nproc)" || status=$?
+    else
+        status=1
+        echo "kolumbra: Wine could not make its prefix $WINEPREFIX within 300 s" >&2
+    fi
+    "$wineserver" -k || true
+    kill "$xvfb_pid" 2>/dev/null || true
+    wait "$xvfb_pid" 2>/dev/null || true
+    rm -rf "$work"
+    return "$status"
 }
 
 command="${1:-}"
@@ -81,6 +165,10 @@ case "$command" in
             build "$here/build-fuzz" -DCMAKE_CXX_COMPILER=clang++ -DKOLUMBRA_FUZZ=ON -DKOLUMBRA_WEB=OFF \
                 -DKOLUMBRA_WERROR=ON
             ctest --test-dir "$here/build-fuzz" --output-on-failure -j "$(nproc)"
+            # The Windows build, cross-built and tested under Wine.
+            install_missing "${windows_packages[@]}" "${wine_packages[@]}"
+            build_windows
+            test_windows
         fi
         ;;
     deb)
@@ -88,8 +176,13 @@ case "$command" in
         bash "$here/tools/build_deb.sh" "$here/build-deb"
         lintian --fail-on error,warning "$here"/build-deb/kolumbra_*.changes
         ;;
+    windows)
+        install_missing "${packages[@]}" "${windows_packages[@]}"
+        build_windows --target kolumbra_packages
+        ;;
     *)
-        echo "usage: ./build.sh play [ARGS...] | ./build.sh test [--sanitize] | ./build.sh web [PORT] | ./build.sh deb" >&2
+        echo "usage: ./build.sh play [ARGS...] | ./build.sh test [--sanitize] | ./build.sh web [PORT] |" \
+            "./build.sh deb | ./build.sh windows" >&2
         exit 2
         ;;
 esac

@@ -9,7 +9,12 @@
 #   platform's code page and failure headers, so that tests and measurements run them on boards
 #   of their own;
 # - no folder but app/ includes app/, none but host/ and app/ includes a host, and the code the
-#   hosts share includes none of them.
+#   hosts share includes none of them;
+# - what differs between the systems stands behind host/os.h (host/posix/, host/windows/),
+#   host/sdl/desktop.h (host/sdl/linux/, host/sdl/windows/), the video's ffmpeg program
+#   (host/video/posix/, host/video/windows/) and the window's capture (app/posix/,
+#   app/windows/): only those folders include a header of Windows' or one POSIX alone has, and
+#   no file asks which system it is built for.
 #   tools/check_includes.sh [SOURCE_DIR]   prints each breach and fails when there is one
 set -euo pipefail
 
@@ -65,5 +70,22 @@ breach "$(includes src/core src/opponent src/player src/screens src/platform |
 breach "$(includes src/host/*.h src/host/*.cpp |
     grep -E '#[[:space:]]*include[[:space:]]*("host/(sdl|headless|web)/|<SDL|<emscripten)' || true)" \
     "the code the hosts share (src/host/*) may include no single host's headers"
+
+system_folders='^src/(host/(posix|windows|sdl/linux|sdl/windows|video/posix|video/windows)|app/(posix|windows))/'
+breach "$(includes src | grep -vE "$system_folders" |
+    grep -E '#[[:space:]]*include[[:space:]]*<(windows|winbase|io|process|direct)\.h>' || true)" \
+    "only the systems' own folders may include Windows' headers: add what" \
+    "is needed to host/os.h or host/sdl/desktop.h"
+
+# x11_guard.cpp reaches Xlib through SDL's X11 driver, which only Linux builds have.
+breach "$(includes src | grep -vE "$system_folders" | grep -v '^src/host/sdl/x11_guard\.cpp:' |
+    grep -E '#[[:space:]]*include[[:space:]]*<(sys/(file|mman|inotify|eventfd|resource|wait)|poll|pthread|dlfcn|termios|pwd|grp|dirent)\.h>' ||
+    true)" \
+    "only the systems' own folders may include headers POSIX alone has: add" \
+    "what is needed to host/os.h or host/sdl/desktop.h"
+
+breach "$(grep -rnHE '^[[:space:]]*#[[:space:]]*(if|elif|ifdef|ifndef).*(_WIN32|_WIN64|__MINGW|__linux__|__unix__|__APPLE__)' src 2>/dev/null || true)" \
+    "no source file asks which system it is built for: put each system's side in" \
+    "src/host/posix/ or src/host/windows/ behind host/os.h"
 
 exit "$failed"

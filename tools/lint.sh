@@ -3,7 +3,8 @@
 #   tools/lint.sh shell SOURCE_DIR    shellcheck on the shell scripts (*.sh and #! ... sh files)
 #   tools/lint.sh python SOURCE_DIR   pyflakes on the Python files (*.py and #! ... python files)
 #   tools/lint.sh format SOURCE_DIR   clang-format --dry-run -Werror on the C++ files
-# Build folders in the tree (any folder holding a CMakeCache.txt) and .git are left out.
+# Build folders in the tree (any folder holding a CMakeCache.txt, and build-windows/ with the
+# libraries' sources it unpacks) and .git are left out.
 set -euo pipefail
 
 kind="$1"
@@ -19,7 +20,7 @@ files_of_kind() {
     while IFS= read -r cache; do
         builds+=(-path "./${cache%/CMakeCache.txt}" -o)
     done < <(find . -name CMakeCache.txt -not -path './.git/*' -printf '%P\n')
-    find . \( "${builds[@]}" -path ./.git \) -prune -o -type f -print | sort | while IFS= read -r file; do
+    find . \( "${builds[@]}" -path ./build-windows -o -path ./.git \) -prune -o -type f -print | sort | while IFS= read -r file; do
         if [[ -n "$(find "$file" \( "$@" \) -print)" ]] ||
             head -n1 "$file" 2>/dev/null | grep -qE "^#!.*$pattern"; then
             echo "${file#./}"

@@ -1,9 +1,6 @@
 // kolumbra: four in a row against the computer, in a window or as a scripted headless run.
 
-#include <unistd.h>
-
 #include <algorithm>
-#include <csignal>
 #include <cstdlib>
 #include <deque>
 #include <filesystem>
@@ -23,6 +20,7 @@
 #include "app/window_capture.h"
 #include "app/window_icon.h"
 #include "host/headless/headless_host.h"
+#include "host/os.h"
 #include "host/output_file.h"
 #include "host/paced_host.h"
 #include "host/part_files.h"
@@ -310,8 +308,6 @@ int runHeadless(const Options& options) {
     HeadlessHost host(std::move(script.tokens), options.maxSeconds);
     std::optional<VideoRun> video;
     if (!options.videoPath.empty()) {
-        // ffmpeg's end of a pipe closing early is a failed write, which says what ffmpeg said.
-        std::signal(SIGPIPE, SIG_IGN);
         video.emplace(options, host);
     }
     InputAdapter adapter(video ? static_cast<Host&>(video->host()) : host, host.inputs());
@@ -435,6 +431,7 @@ __attribute__((constructor)) static void noteStartupSignals() {
 
 int main(int argc, char** argv) {
     using namespace kolumbra;
+    os::prepareProgram();
     Options options;
     try {
         const std::span<char*> words(argv, static_cast<std::size_t>(argc));
@@ -455,9 +452,6 @@ int main(int argc, char** argv) {
         // A scripted run ends by a signal as commands do, leaving no part file behind.
         startup_signals::endBySignals(removePartFiles);
     }
-    // A file-size limit makes a write fail (EFBIG), which each output says in one line, rather
-    // than kill the program.
-    std::signal(SIGXFSZ, SIG_IGN);
     try {
         return options.headless ? runHeadless(options) : runWindow(options);
     } catch (const BadInput& error) {

@@ -1,17 +1,16 @@
 #include "host/output_file.h"
 
-#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <climits>
 #include <cstring>
 #include <filesystem>
 #include <iostream>
 #include <stdexcept>
-#include <vector>
+#include <utility>
 
+#include "host/os.h"
 #include "host/printable.h"
 
 namespace kolumbra {
@@ -39,69 +38,30 @@ struct Resolution {
     std::string problem;
 };
 
-// A link in a folder that everyone may write to and only owners delete from (/tmp) is followed
-// only when it is the user's own or the folder owner's, as the system's protected_symlinks
-// would have it: another user's link there could lead the write to any file of the user's.
-bool followable(const struct stat& link, const std::string& folder) {
-    struct stat shared {};
-    if (::stat(folder.c_str(), &shared) != 0) {
-        return true;  // the folder is said by the write itself
-    }
-    const bool sharedFolder = (shared.st_mode & (S_ISVTX | S_IWOTH)) == (S_ISVTX | S_IWOTH);
-    return !sharedFolder || link.st_uid == ::geteuid() || link.st_uid == shared.st_uid;
-}
-
 Resolution resolveLinks(const std::string& path) {
     std::string current = path;
     for (int links = 0; links <= mostLinks; ++links) {
-        struct stat status {};
-        if (::lstat(current.c_str(), &status) != 0) {
-            if (links > 0 && errno == ENOENT) {
-                return {current, "it is a symbolic link to nothing"};
-            }
+        std::error_code error;
+        const fs::file_status status = fs::symlink_status(current, error);
+        if (status.type() == fs::file_type::not_found && links > 0) {
+            return {current, "it is a symbolic link to nothing"};
+        }
+        if (error || !fs::is_symlink(status)) {
             return {current, {}};  // a new file, or a folder the write will say about
         }
-        if (!S_ISLNK(status.st_mode)) {
-            return {current, {}};
-        }
         const std::string folder = folderOf(current);
-        if (!followable(status, folder)) {
+        if (!os::followable(current, folder)) {
             return {current,
                     "it is another user's symbolic link in a folder shared by all users, which "
                     "is not followed; name the file itself"};
         }
-        std::vector<char> target(static_cast<std::size_t>(PATH_MAX));
-        const ssize_t length = ::readlink(current.c_str(), target.data(), target.size());
-        if (length < 0 || static_cast<std::size_t>(length) >= target.size()) {
+        const fs::path next = fs::read_symlink(current, error);
+        if (error) {
             return {current, "its symbolic link cannot be read"};
         }
-        const std::string next(target.data(), static_cast<std::size_t>(length));
-        current = next.starts_with('/') ? next : folder + "/" + next;
+        current = next.is_absolute() ? next.string() : (fs::path(folder) / next).string();
     }
     return {current, "it is a chain of too many symbolic links"};
-}
-
-// The user's name for a user's number.
-std::string userName(unsigned user) {
-    struct passwd entry {};
-    struct passwd* found = nullptr;
-    std::vector<char> buffer(4096);
-    if (::getpwuid_r(static_cast<uid_t>(user), &entry, buffer.data(), buffer.size(), &found) == 0 &&
-        found != nullptr) {
-        return printable(found->pw_name);
-    }
-    return "user " + std::to_string(user);
-}
-
-// The mode files are made with: 0666 less the process's mask.
-mode_t creationMode() {
-    // Read once, by setting it back at once: no other thread makes files meanwhile.
-    static const mode_t mode = [] {
-        const mode_t mask = ::umask(077);
-        ::umask(mask);
-        return static_cast<mode_t>(0666U & ~mask);
-    }();
-    return mode;
 }
 
 // Why the folder a file is to be written in is missing: a file where it or a folder above it
@@ -109,7 +69,7 @@ mode_t creationMode() {
 std::string whyNoFolder(const std::string& folder) {
     for (fs::path above = folder; !above.empty(); above = above.parent_path()) {
         struct stat status {};
-        if (::stat(above.c_str(), &status) == 0) {
+        if (::stat(above.string().c_str(), &status) == 0) {
             if (!S_ISDIR(status.st_mode)) {
                 return printablePath(above.string()) + " is a file where a folder should be";
             }
@@ -139,38 +99,14 @@ std::optional<int> writeAll(int file, std::string_view bytes) {
 
 }  // namespace
 
-std::optional<std::string> takeOwnership(int descriptor, const std::optional<FileOwnership>& old,
+std::optional<std::string> takeOwnership(int descriptor,
+                                         const std::optional<os::FileOwnership>& old,
                                          const std::string& path) {
-    if (!old) {
-        if (::fchmod(descriptor, creationMode()) != 0) {
-            cannotWrite(path, std::strerror(errno));
-        }
-        return std::nullopt;
+    os::OwnershipTaken taken = os::inheritOwnership(descriptor, old, path);
+    if (taken.error != 0) {
+        cannotWrite(path, std::strerror(taken.error));
     }
-    const uid_t me = ::geteuid();
-    std::optional<std::string> note;
-    if (me == 0) {
-        if (::fchown(descriptor, old->owner, old->group) != 0 && old->owner != me) {
-            note = "kolumbra: " + printablePath(path) + " was " + userName(old->owner) +
-                   "'s and is now root's: its owner could not be kept (" + std::strerror(errno) +
-                   ")";
-        }
-    } else {
-        // A group of the user's is kept; another stays the user's own, as for a new file.
-        if (old->group != ::getegid()) {
-            ::fchown(descriptor, static_cast<uid_t>(-1), old->group);
-        }
-        if (old->owner != me) {
-            note = "kolumbra: " + printablePath(path) + " was " + userName(old->owner) +
-                   "'s and is now " + userName(me) +
-                   "'s: only root may keep the owner of a file it replaces";
-        }
-    }
-    // After the owner, whose change takes away the set-ID bits.
-    if (::fchmod(descriptor, static_cast<mode_t>(old->mode)) != 0) {
-        cannotWrite(path, std::strerror(errno));
-    }
-    return note;
+    return std::move(taken.note);
 }
 
 ReplacingFile::ReplacingFile(const std::string& path, OverExisting over)
@@ -202,11 +138,8 @@ void ReplacingFile::write(std::string_view bytes) {
 }
 
 bool ReplacingFile::commit() {
-    std::optional<FileOwnership> old;
-    struct stat existing {};
-    if (over_ == OverExisting::replace && ::stat(target_.c_str(), &existing) == 0) {
-        old = FileOwnership{existing.st_mode & 07777U, existing.st_uid, existing.st_gid};
-    }
+    const std::optional<os::FileOwnership> old =
+        over_ == OverExisting::replace ? os::ownership(target_) : std::nullopt;
     const std::optional<std::string> note = takeOwnership(part_->descriptor(), old, path_);
     int error = part_->close();
     if (error == 0) {
@@ -232,15 +165,17 @@ bool writeFileReplacing(const std::string& path, std::string_view bytes, OverExi
 }
 
 std::optional<std::string> whyNameUnusable(const std::string& path) {
-    if (path.size() >= PATH_MAX) {
-        return "it is longer than " + std::to_string(PATH_MAX - 1) + " bytes";
+    const std::size_t longestPath = os::longestPath_bytes();
+    const std::size_t longestName = os::longestName_bytes();
+    if (path.size() > longestPath) {
+        return "it is longer than " + std::to_string(longestPath) + " bytes";
     }
-    if (fs::path(path).filename().string().size() > NAME_MAX) {
-        return "its name is longer than " + std::to_string(NAME_MAX) + " bytes";
+    if (fs::path(path).filename().string().size() > longestName) {
+        return "its name is longer than " + std::to_string(longestName) + " bytes";
     }
-    if (folderOf(path).size() + 1 + partNameLongest_bytes >= PATH_MAX) {
+    if (folderOf(path).size() + 1 + partNameLongest_bytes > longestPath) {
         return "its folder's path is too long for the file written beside it (over " +
-               std::to_string(PATH_MAX - 2 - partNameLongest_bytes) + " bytes)";
+               std::to_string(longestPath - 1 - partNameLongest_bytes) + " bytes)";
     }
     return std::nullopt;
 }
@@ -259,7 +194,7 @@ std::optional<std::string> whyUnwritable(const std::string& path, OverExisting o
     if (::stat(folder.c_str(), &folderStatus) != 0 || !S_ISDIR(folderStatus.st_mode)) {
         return whyNoFolder(folder);
     }
-    if (::access(folder.c_str(), W_OK | X_OK) != 0) {
+    if (!os::folderWritable(folder)) {
         return "the folder " + printablePath(folder) + " is not writable";
     }
     struct stat existing {};
@@ -277,23 +212,18 @@ std::optional<std::string> whyUnwritable(const std::string& path, OverExisting o
         if ((existing.st_mode & 0222) == 0 || ::access(target.c_str(), W_OK) != 0) {
             return "it is read-only";
         }
-        const uid_t me = ::geteuid();
-        if ((folderStatus.st_mode & S_ISVTX) != 0 && me != 0 && existing.st_uid != me &&
-            folderStatus.st_uid != me) {
-            return "it is " + userName(existing.st_uid) +
-                   "'s, in a shared folder where only its owner may replace it";
+        if (auto why = os::whyNotReplaceable(target, folder)) {
+            return why;
         }
     }
     return std::nullopt;
 }
 
 bool sameFile(const std::string& first, const std::string& second) {
-    struct stat one {};
-    struct stat other {};
-    const bool oneExists = ::stat(first.c_str(), &one) == 0;
-    const bool otherExists = ::stat(second.c_str(), &other) == 0;
-    if (oneExists || otherExists) {
-        return oneExists && otherExists && one.st_dev == other.st_dev && one.st_ino == other.st_ino;
+    const std::optional<os::FileIdentity> one = os::fileIdentity(first);
+    const std::optional<os::FileIdentity> other = os::fileIdentity(second);
+    if (one || other) {
+        return one == other;
     }
     const auto where = [](const std::string& path) {
         std::error_code error;

@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "host/os.h"
 #include "host/part_files.h"
 
 namespace kolumbra {
@@ -58,19 +59,13 @@ std::optional<std::string> whyUnwritable(const std::string& path,
 // path too long), or nothing.
 std::optional<std::string> whyNameUnusable(const std::string& path);
 
-// The mode, owner and group of a file that is to be replaced.
-struct FileOwnership {
-    unsigned mode = 0;
-    unsigned owner = 0;
-    unsigned group = 0;
-};
-// Gives the file open at `descriptor`, which takes the place of one with `old` (or of none),
-// that file's mode and what it may of its owner and group; a new file gets the mode files are
-// made with. Returns the line to say when the owner could not be kept, about `path`.
-std::optional<std::string> takeOwnership(int descriptor, const std::optional<FileOwnership>& old,
+// os::inheritOwnership, a failure thrown as the other steps' are. Returns the line to say when the
+// owner could not be kept, about `path`.
+std::optional<std::string> takeOwnership(int descriptor,
+                                         const std::optional<os::FileOwnership>& old,
                                          const std::string& path);
 
-// Whether two paths name one file: the same device and inode where the file exists, the same
+// Whether two paths name one file: the same identity where the file exists, the same
 // path with its folders' links resolved where it does not.
 bool sameFile(const std::string& first, const std::string& second);
 

@@ -1,10 +1,5 @@
 #include "host/part_files.h"
 
-#include <dirent.h>
-#include <fcntl.h>
-#include <pthread.h>
-#include <sys/file.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <array>
@@ -13,9 +8,11 @@
 #include <climits>
 #include <csignal>
 #include <cstring>
-#include <memory>
+#include <filesystem>
 #include <string_view>
 #include <utility>
+
+#include "host/os.h"
 
 namespace kolumbra {
 
@@ -41,30 +38,11 @@ int remember(const std::string& path) {
     return -1;
 }
 
-// Holds off SIGINT and SIGTERM for its lifetime, so that a part file is never made without being
-// in the list their handler removes.
-class EndingSignalsHeld {
-  public:
-    EndingSignalsHeld() {
-        sigset_t ending;
-        sigemptyset(&ending);
-        sigaddset(&ending, SIGINT);
-        sigaddset(&ending, SIGTERM);
-        pthread_sigmask(SIG_BLOCK, &ending, &before_);
-    }
-    ~EndingSignalsHeld() { pthread_sigmask(SIG_SETMASK, &before_, nullptr); }
-    EndingSignalsHeld(const EndingSignalsHeld&) = delete;
-    EndingSignalsHeld& operator=(const EndingSignalsHeld&) = delete;
-
-  private:
-    sigset_t before_{};
-};
-
 constexpr std::string_view partPrefix = ".kolumbra-";
 constexpr std::string_view partSuffix = ".part";
 
 // The PID in a part file's name, or 0 for a name that is not one.
-pid_t partOwner(std::string_view name) {
+int partOwner(std::string_view name) {
     if (!name.starts_with(partPrefix) || !name.ends_with(partSuffix)) {
         return 0;
     }
@@ -77,40 +55,34 @@ pid_t partOwner(std::string_view name) {
         return !text.empty() && text.size() < 10 &&
                text.find_first_not_of("0123456789") == std::string_view::npos;
     };
-    return digits(pid) && digits(count) ? static_cast<pid_t>(std::stol(std::string(pid))) : 0;
+    return digits(pid) && digits(count) ? std::stoi(std::string(pid)) : 0;
 }
 
-struct FileCloser {
-    void operator()(const int* file) const { ::close(*file); }
-};
-
-// Whether the part file `name` in the folder is a leftover of the user's: no process has its
-// PID and none holds its lock.
-bool leftOver(int folder, const char* name, pid_t owner) {
-    if (owner == ::getpid() || ::kill(owner, 0) == 0 || errno != ESRCH) {
+// Whether the part file at `path` is a leftover of the user's: no process has its PID and none
+// holds its lock.
+bool leftOver(const std::string& path, int owner) {
+    if (owner == os::processId() || !os::processGone(owner)) {
         return false;
     }
-    int file = ::openat(folder, name, O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY);
+    const int file = os::openLocked(path);
     if (file < 0) {
         return false;
     }
-    const std::unique_ptr<int, FileCloser> closer(&file);
-    struct stat status {};
-    return ::fstat(file, &status) == 0 && S_ISREG(status.st_mode) && status.st_uid == ::geteuid() &&
-           ::flock(file, LOCK_EX | LOCK_NB) == 0;
+    const bool own = os::ownedByUser(file);
+    ::close(file);
+    return own;
 }
 
 }  // namespace
 
 PartFile::PartFile(const std::string& folder) {
-    const EndingSignalsHeld held;
+    const os::EndingSignalsHeld held;
     constexpr int attempts = 100;
     for (int attempt = 0; attempt < attempts && descriptor_ < 0; ++attempt) {
-        path_ = folder + "/" + std::string(partPrefix) + std::to_string(::getpid()) + "-" +
+        path_ = folder + "/" + std::string(partPrefix) + std::to_string(os::processId()) + "-" +
                 std::to_string(attempt) + std::string(partSuffix);
         // Readable by its owner alone until it takes its name and that file's mode.
-        descriptor_ =
-            ::open(path_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0600);
+        descriptor_ = os::createNewFile(path_);
         error_ = descriptor_ < 0 ? errno : 0;
         if (error_ != 0 && error_ != EEXIST) {
             break;
@@ -120,7 +92,7 @@ PartFile::PartFile(const std::string& folder) {
         slot_ = remember(path_);
         // Held until the file is closed; a lock that cannot be had (a file system without
         // locks) only costs another run the removal of this file if it is left behind.
-        ::flock(descriptor_, LOCK_EX | LOCK_NB);
+        lockError_ = os::lockExclusively(descriptor_) ? 0 : errno;
     }
 }
 
@@ -142,8 +114,7 @@ int PartFile::close() {
 }
 
 int PartFile::renameTo(const std::string& target, bool replace) {
-    if (::renameat2(AT_FDCWD, path_.c_str(), AT_FDCWD, target.c_str(),
-                    replace ? 0 : RENAME_NOREPLACE) != 0) {
+    if (!(replace ? os::replaceFile(path_, target) : os::renameKeeping(path_, target))) {
         return errno;
     }
     renamed_ = true;
@@ -164,15 +135,15 @@ void removePartFiles() {
 }
 
 void removeStalePartFiles(const std::string& folder) {
-    DIR* const listing = ::opendir(folder.c_str());
-    if (listing == nullptr) {
-        return;  // a folder that cannot be listed is said by the check of what is written there
-    }
-    const std::unique_ptr<DIR, int (*)(DIR*)> closer(listing, ::closedir);
-    while (const dirent* const entry = ::readdir(listing)) {
-        const pid_t owner = partOwner(entry->d_name);
-        if (owner > 0 && leftOver(::dirfd(listing), entry->d_name, owner)) {
-            ::unlinkat(::dirfd(listing), entry->d_name, 0);
+    // A folder that cannot be listed is said by the check of what is written there.
+    std::error_code error;
+    for (std::filesystem::directory_iterator entry(folder, error), end; !error && entry != end;
+         entry.increment(error)) {
+        const std::string name = entry->path().filename().string();
+        const int owner = partOwner(name);
+        if (owner > 0 && leftOver(entry->path().string(), owner)) {
+            std::error_code unremoved;
+            std::filesystem::remove(entry->path(), unremoved);
         }
     }
 }

@@ -20,6 +20,8 @@ class PartFile {
     // -1 when none could be made; error() then says why.
     int descriptor() const { return descriptor_; }
     int error() const { return error_; }
+    // 0 while the file's lock is held, or the errno of why it could not be taken.
+    int lockError() const { return lockError_; }
     const std::string& path() const { return path_; }
 
     // Closes the file: 0, or the errno of a write that failed late.
@@ -32,6 +34,7 @@ class PartFile {
     std::string path_;
     int descriptor_ = -1;
     int error_ = 0;
+    int lockError_ = 0;
     bool renamed_ = false;
     int slot_ = -1;  // in the list the signal handler removes
 };

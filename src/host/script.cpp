@@ -1,6 +1,5 @@
 #include "host/script.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -15,6 +14,7 @@
 #include <utility>
 
 #include "host/named_keys.h"
+#include "host/os.h"
 #include "host/printable.h"
 #include "host/time_of_day_text.h"
 #include "platform/key_codes.h"
@@ -239,7 +239,7 @@ std::string readScriptFile(const std::string& path) {
         throw std::runtime_error("cannot read the script " + printablePath(path) + ": " + why);
     };
     // Not blocking, so that a pipe with no writer is refused instead of waited for.
-    const int file = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    const int file = os::openForReading(path);
     if (file < 0) {
         refuse(std::string(std::strerror(errno)) + "; give a readable file to --script");
     }

@@ -1,9 +1,5 @@
 #include "host/script_recorder.h"
 
-#include <fcntl.h>
-#include <stdio.h>
-#include <sys/file.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -13,6 +9,7 @@
 #include <iostream>
 #include <stdexcept>
 
+#include "host/os.h"
 #include "host/output_file.h"
 #include "host/printable.h"
 #include "host/time_of_day_text.h"
@@ -46,36 +43,35 @@ void ScriptRecorder::lockName() {
     // A file swapped at the name between its look and its lock is looked at again.
     constexpr int attempts = 10;
     for (int attempt = 0; attempt < attempts; ++attempt) {
-        struct stat status {};
-        if (::lstat(path_.c_str(), &status) != 0) {
+        std::error_code error;
+        const std::filesystem::file_status status = std::filesystem::symlink_status(path_, error);
+        if (error || status.type() == std::filesystem::file_type::not_found) {
             return;
         }
         if (!replace_) {
             cannotRecord(path_, "exists; give another name, or add --force to replace it");
         }
-        if (S_ISLNK(status.st_mode)) {
+        if (std::filesystem::is_symlink(status)) {
             cannotRecord(path_, "is a symbolic link; name the file itself");
         }
-        if (!S_ISREG(status.st_mode)) {
+        if (!std::filesystem::is_regular_file(status)) {
             cannotRecord(path_, "is not a regular file; name a file to write the session to");
         }
-        // Non-blocking, so that a file swapped for a pipe meanwhile is not waited on.
-        const int file = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+        const int file = os::openLocked(path_);
+        if (file < 0 && errno == EWOULDBLOCK) {
+            cannotRecord(path_, "is being recorded into by another session; give another name");
+        }
         if (file < 0) {
             continue;
         }
-        struct stat locked {};
-        if (::flock(file, LOCK_EX | LOCK_NB) != 0) {
-            ::close(file);
-            cannotRecord(path_, "is being recorded into by another session; give another name");
-        }
-        if (::fstat(file, &locked) == 0 && ::lstat(path_.c_str(), &status) == 0 &&
-            locked.st_dev == status.st_dev && locked.st_ino == status.st_ino) {
+        const std::optional<os::FileIdentity> locked = os::fileIdentity(file);
+        if (locked && locked == os::fileIdentity(path_) &&
+            !std::filesystem::is_symlink(std::filesystem::symlink_status(path_, error))) {
             if (nameLock_ >= 0) {
                 ::close(nameLock_);
             }
             nameLock_ = file;
-            replaced_ = FileOwnership{locked.st_mode & 07777U, locked.st_uid, locked.st_gid};
+            replaced_ = os::ownership(file);
             return;
         }
         ::close(file);
@@ -97,9 +93,10 @@ ScriptRecorder::ScriptRecorder(const std::string& path, bool replace, double sta
         cannotRecord(path, "cannot be created (" + printable(std::strerror(error)) +
                                "); give a file in a folder you can write to");
     }
-    // Held until the process ends, so that no other session records into the same file.
-    if (::flock(part_->descriptor(), LOCK_EX | LOCK_NB) != 0) {
-        abandon("cannot be locked (" + printable(std::strerror(errno)) + ")");
+    // The part file's lock, held until the process ends, so that no other session records into
+    // the same file.
+    if (part_->lockError() != 0) {
+        abandon("cannot be locked (" + printable(std::strerror(part_->lockError())) + ")");
     }
     write(header(startOfDay_s), ending(0, "so far"));
     if (failure_ != 0) {
@@ -168,9 +165,9 @@ void ScriptRecorder::write(const std::string& lines, std::string tail) {
     const std::string text = lines + tail + "\n";
     std::size_t written = 0;
     while (written < text.size()) {
-        const ssize_t count =
-            ::pwrite(part_->descriptor(), text.data() + written, text.size() - written,
-                     tailAt_ + static_cast<off_t>(written));
+        const std::int64_t count =
+            os::writeAt(part_->descriptor(), std::string_view(text).substr(written),
+                        tailAt_ + static_cast<std::int64_t>(written));
         if (count < 0 && errno == EINTR) {
             continue;
         }
@@ -185,7 +182,7 @@ void ScriptRecorder::write(const std::string& lines, std::string tail) {
         }
         written += static_cast<std::size_t>(count);
     }
-    tailAt_ += static_cast<off_t>(lines.size());
+    tailAt_ += static_cast<std::int64_t>(lines.size());
     tailLength_ = tail.size() + 1;
 }
 

@@ -1,7 +1,6 @@
 #pragma once
 
-#include <sys/types.h>
-
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -60,8 +59,8 @@ class ScriptRecorder final : public SessionRecord {
     bool replace_;
     std::optional<PartFile> part_;  // takes the name when the session begins
     int nameLock_ = -1;             // the file at the name when the session started, locked
-    std::optional<FileOwnership> replaced_;
-    off_t tailAt_ = 0;
+    std::optional<os::FileOwnership> replaced_;
+    std::int64_t tailAt_ = 0;
     std::size_t tailLength_ = 0;
     int failure_ = 0;  // the errno of a write that failed: said once, the game goes on without it
 };

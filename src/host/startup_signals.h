@@ -1,10 +1,11 @@
 #pragma once
 
-#include <csignal>
+#include <memory>
 
 namespace kolumbra {
 
-// SIGINT and SIGTERM from the program's first moment on. Until a host takes them over they are
+// SIGINT and SIGTERM (on Windows Ctrl+C, Ctrl+Break and the console's closing) from the
+// program's first moment on. Until a host takes them over they are
 // only noted, so that a signal while the program starts ends it the way one does later, rather
 // than killing it half started.
 namespace startup_signals {
@@ -26,7 +27,8 @@ class HandOver {
     HandOver& operator=(const HandOver&) = delete;
 
   private:
-    sigset_t before_;
+    struct Held;  // what the system holds back meanwhile
+    std::unique_ptr<Held> held_;
 };
 
 // For a run that ends by a signal as any command does: the default handling again, after

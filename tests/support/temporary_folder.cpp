@@ -1,7 +1,7 @@
 #include "support/temporary_folder.h"
 
-#include <cerrno>
-#include <cstdlib>
+#include <cstdio>
+#include <random>
 #include <stdexcept>
 #include <string>
 #include <system_error>
@@ -9,14 +9,20 @@
 namespace kolumbra::testing {
 
 TemporaryFolder::TemporaryFolder(std::string_view what) {
-    std::string name =
-        (std::filesystem::temp_directory_path() / ("kolumbra-" + std::string(what) + "-XXXXXX"))
-            .string();
-    if (mkdtemp(name.data()) == nullptr) {
-        throw std::system_error(errno, std::generic_category(),
-                                "cannot make the temporary folder " + name);
+    // A name of its own, as mkdtemp would choose one, on every system the tests run on.
+    std::random_device random;
+    std::error_code error;
+    for (int attempt = 0; path_.empty(); ++attempt) {
+        char suffix[16];
+        std::snprintf(suffix, sizeof suffix, "%08x", static_cast<unsigned>(random()));
+        const std::filesystem::path name = std::filesystem::temp_directory_path() /
+                                           ("kolumbra-" + std::string(what) + "-" + suffix);
+        if (std::filesystem::create_directory(name, error)) {
+            path_ = name;
+        } else if (error || attempt == 100) {
+            throw std::system_error(error, "cannot make the temporary folder " + name.string());
+        }
     }
-    path_ = name;
     // Open to read as a folder made under the usual umask, for the tests that act as another user.
     using std::filesystem::perms;
     std::filesystem::permissions(path_, perms::owner_all | perms::group_read | perms::group_exec |

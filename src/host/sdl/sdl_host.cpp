@@ -14,8 +14,10 @@
 #include <thread>
 #include <vector>
 
+#include "host/os.h"
 #include "host/printable.h"
 #include "host/sdl/compose_table.h"
+#include "host/sdl/desktop.h"
 #include "host/sdl/screenshot.h"
 #include "host/sdl/sdl_audio.h"
 #include "host/sdl/sdl_keys.h"
@@ -41,25 +43,12 @@ std::string oneLine(std::string text) {
 
 [[noreturn]] void cannotOpenWindow() {
     throw std::runtime_error("kolumbra: cannot open a window (SDL: " + oneLine(SDL_GetError()) +
-                             "); set DISPLAY to a running X server or Wayland display, or use "
-                             "--headless");
+                             "); " + desktop::windowMend + ", or use --headless");
 }
 
 [[noreturn]] void noDisplay(const std::string& cause) {
     throw std::runtime_error("kolumbra: no display to open the window on (" + cause +
                              "); start kolumbra inside a desktop session, or use --headless");
-}
-
-// The displays the environment names, as NAME=value, or nothing.
-std::string displaysNamed() {
-    std::string named;
-    for (const char* variable : {"DISPLAY", "WAYLAND_DISPLAY"}) {
-        const char* const value = std::getenv(variable);
-        if (value != nullptr && *value != '\0') {
-            named += (named.empty() ? "" : " or ") + std::string(variable) + "=" + printable(value);
-        }
-    }
-    return named;
 }
 
 // The 4:3 size that fits the screen, at most the preferred size.
@@ -86,9 +75,9 @@ SdlHost::Library::Library() {
     // SDL_VIDEODRIVER, in the environment or as a hint, picks a driver on purpose.
     const char* const askedDriver = SDL_GetHint(SDL_HINT_VIDEODRIVER);
     const bool driverAsked = askedDriver != nullptr && *askedDriver != '\0';
-    const std::string displays = displaysNamed();
+    const std::string displays = desktop::displaysNamed();
     if (!driverAsked && displays.empty()) {
-        noDisplay("neither DISPLAY nor WAYLAND_DISPLAY is set");
+        noDisplay(desktop::noDisplayNamed);
     }
     std::optional<StderrSilenced> silenced(std::in_place);  // the probes of the drivers
     bool started = false;
@@ -293,7 +282,7 @@ void SdlHost::waitUntil(double time_s, Wake wake) {
         if (wake == Wake::onInput || until != deadline) {
             whole_ms = std::chrono::ceil<std::chrono::milliseconds>(left).count();
         } else if (whole_ms == 0) {
-            std::this_thread::sleep_until(deadline);
+            os::sleepUntil(deadline);
             return;
         }
         SDL_Event event;

@@ -11,6 +11,7 @@
 #include <fstream>
 #include <system_error>
 
+#include "host/os.h"
 #include "host/output_file.h"
 #include "host/printable.h"
 
@@ -132,20 +133,8 @@ std::string formatWindowConfig(const WindowShape& shape) {
 }
 
 std::optional<std::filesystem::path> windowConfigPath() {
-    const auto absolute = [](const char* variable) -> std::optional<std::filesystem::path> {
-        const char* const value = std::getenv(variable);
-        if (value == nullptr || *value != '/') {
-            return std::nullopt;  // relative folders are not to be used, as if unset
-        }
-        return std::filesystem::path(value);
-    };
-    if (const auto folder = absolute("XDG_CONFIG_HOME")) {
-        return *folder / "kolumbra" / "window.conf";
-    }
-    if (const auto home = absolute("HOME")) {
-        return *home / ".config" / "kolumbra" / "window.conf";
-    }
-    return std::nullopt;
+    const std::optional<std::filesystem::path> folder = os::settingsFolder();
+    return folder ? std::optional(*folder / "window.conf") : std::nullopt;
 }
 
 KeptWindow loadWindowConfig(const std::filesystem::path& path, std::ostream& warnings) {

@@ -24,8 +24,8 @@ struct WindowConfigRead {
 WindowConfigRead parseWindowConfig(std::string_view text);
 std::string formatWindowConfig(const WindowShape& shape);
 
-// $XDG_CONFIG_HOME/kolumbra/window.conf, or ~/.config/kolumbra/window.conf; none when neither
-// names an absolute folder.
+// $XDG_CONFIG_HOME/kolumbra/window.conf, or ~/.config/kolumbra/window.conf (on Windows
+// %APPDATA%\Kolumbra\window.conf); none when neither names an absolute folder.
 std::optional<std::filesystem::path> windowConfigPath();
 
 // What the file at `path` keeps: the shape, or none. A missing file says nothing; one that cannot

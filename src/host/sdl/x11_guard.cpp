@@ -1,7 +1,9 @@
 #include "host/sdl/x11_guard.h"
 
 #include <SDL2/SDL_syswm.h>
+#if defined(SDL_VIDEO_DRIVER_X11)
 #include <dlfcn.h>
+#endif
 
 #include <atomic>
 #include <cstdio>

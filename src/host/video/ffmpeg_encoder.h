@@ -22,13 +22,14 @@ class VideoOutput {
     virtual void sound(std::span<const std::int16_t> samples) = 0;
 };
 
+// The ffmpeg program and the files beside the video are each system's own (video/posix/,
+// video/windows/); what is said to it is the same everywhere.
+
 // The ffmpeg program, found on the PATH, or none.
 std::optional<std::string> findFfmpeg();
 
 // What to do when there is no ffmpeg program, in a line.
-inline constexpr const char* ffmpegMissing =
-    "--video needs FFmpeg's ffmpeg program, which is not on the PATH: install it (on Debian "
-    "and Ubuntu: sudo apt install ffmpeg)";
+extern const char* const ffmpegMissing;
 
 // A descriptor closed when it goes.
 class OwnedDescriptor {

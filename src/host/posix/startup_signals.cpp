@@ -3,6 +3,7 @@
 #include <pthread.h>
 
 #include <array>
+#include <csignal>
 #include <cstddef>
 
 namespace kolumbra::startup_signals {
@@ -67,14 +68,18 @@ bool came() {
     return noted != 0;
 }
 
-HandOver::HandOver() {
+struct HandOver::Held {
+    sigset_t before;
+};
+
+HandOver::HandOver() : held_(std::make_unique<Held>()) {
     const sigset_t held = both();
-    pthread_sigmask(SIG_BLOCK, &held, &before_);
+    pthread_sigmask(SIG_BLOCK, &held, &held_->before);
     handleTaken(SIG_DFL);
 }
 
 HandOver::~HandOver() {
-    pthread_sigmask(SIG_SETMASK, &before_, nullptr);
+    pthread_sigmask(SIG_SETMASK, &held_->before, nullptr);
 }
 
 void endBySignals(void (*cleanUp)()) {

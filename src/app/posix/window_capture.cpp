@@ -56,13 +56,6 @@ OwnedDescriptor scriptFile(const std::string& text) {
 
 }  // namespace
 
-SessionScript::SessionScript(double startOfDay_s)
-    : text_("time:" + timeOfDayText(startOfDay_s) + "\n") {}
-
-void SessionScript::key(const ScriptToken& timing, const KeyEvent& key) {
-    text_ += keyLine(timing, key);
-}
-
 WindowCapture::WindowCapture(PacedHost& session, const SessionScript& script,
                              std::function<void(const std::string& note)> note)
     : session_(session), script_(script), note_(std::move(note)) {}

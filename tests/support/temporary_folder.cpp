@@ -9,12 +9,13 @@
 namespace kolumbra::testing {
 
 TemporaryFolder::TemporaryFolder(std::string_view what) {
-    // A name of its own, as mkdtemp would choose one, on every system the tests run on.
+    // A name of its own, six characters as mkdtemp chooses them (messages that quote it are
+    // measured), on every system the tests run on.
     std::random_device random;
     std::error_code error;
     for (int attempt = 0; path_.empty(); ++attempt) {
         char suffix[16];
-        std::snprintf(suffix, sizeof suffix, "%08x", static_cast<unsigned>(random()));
+        std::snprintf(suffix, sizeof suffix, "%06x", static_cast<unsigned>(random() & 0xFFFFFFU));
         const std::filesystem::path name = std::filesystem::temp_directory_path() /
                                            ("kolumbra-" + std::string(what) + "-" + suffix);
         if (std::filesystem::create_directory(name, error)) {

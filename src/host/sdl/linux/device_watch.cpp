@@ -11,6 +11,7 @@
 #include <chrono>
 #include <cstdint>
 #include <cstring>
+#include <string>
 #include <string_view>
 
 namespace kolumbra {
@@ -65,7 +66,7 @@ void DeviceWatch::watchFolderIfThere() {
 
 bool DeviceWatch::takeChanges() {
     alignas(inotify_event) std::array<char, 4096> buffer{};
-    const std::string_view name = folder_.filename().native();
+    const std::string name = folder_.filename().string();
     bool devicesChanged = false;
     for (;;) {
         const ssize_t got = ::read(changes_, buffer.data(), buffer.size());

@@ -82,7 +82,8 @@ std::string whyNoFolder(const std::string& folder) {
     return "there is no folder " + printablePath(folder);
 }
 
-// Writes all of `bytes`, or says why not.
+}  // namespace
+
 std::optional<int> writeAll(int file, std::string_view bytes) {
     while (!bytes.empty()) {
         const ssize_t count = ::write(file, bytes.data(), bytes.size());
@@ -96,8 +97,6 @@ std::optional<int> writeAll(int file, std::string_view bytes) {
     }
     return std::nullopt;
 }
-
-}  // namespace
 
 std::optional<std::string> takeOwnership(int descriptor,
                                          const std::optional<os::FileOwnership>& old,

@@ -44,6 +44,10 @@ class ReplacingFile {
     std::optional<PartFile> part_;
 };
 
+// Writes all of `bytes` to an open file: nothing, or the errno of the write that failed (ENOSPC
+// for one that wrote nothing).
+std::optional<int> writeAll(int file, std::string_view bytes);
+
 // Writes `bytes` as the file at `path` through a ReplacingFile; false when `over` refuses a file
 // that stands there.
 bool writeFileReplacing(const std::string& path, std::string_view bytes,

@@ -176,13 +176,15 @@ void Machine::otherService() {
     idleRule_.otherService();
 }
 
-std::int64_t Machine::readClock(std::optional<std::int64_t> end) {
+std::int64_t Machine::readClock(std::optional<ClockWait> wait) {
     std::int64_t now = tick();
     if (const auto idle = idleRule_.poll(IdleRule::Poll::clock, now != lastTickRead_)) {
         std::int64_t wake = now + 1;
         // Nothing but the loop's own end is due before it, so only a key can come sooner.
-        if (end && shortcuts_.sleepThroughWaits && !timeDrivenDue()) {
-            wake = std::max(wake, *end);
+        if (wait && shortcuts_.sleepThroughWaits && !timeDrivenDue()) {
+            wake = std::max(
+                wake,
+                TimeOfDay::firstTickPast(wait->startOfDay, wait->seconds, now).value_or(wake));
         }
         // A loop that also polls the keyboard waits for input meanwhile.
         sleepUntil(timeOfTick(wake),
@@ -198,7 +200,7 @@ double Machine::secondsSinceMidnight() {
 }
 
 bool Machine::withinSeconds(double startOfDay, double seconds) {
-    const std::int64_t now = readClock(TimeOfDay::firstTickPast(startOfDay, seconds, tick()));
+    const std::int64_t now = readClock(ClockWait{startOfDay, seconds});
     return TimeOfDay::elapsed(startOfDay, TimeOfDay::secondsOfTick(now)) <= seconds;
 }
 

@@ -91,9 +91,14 @@ class Machine {
 
   private:
     std::int64_t tick();  // clock ticks since the day began, without wrapping
-    // Reads the clock for a polling loop; an idle loop sleeps until the next tick, or until
-    // `end` when the loop waits for that tick and nothing runs on time before it.
-    std::int64_t readClock(std::optional<std::int64_t> end);
+    // A polling loop that waits until more than `seconds` have passed since startOfDay.
+    struct ClockWait {
+        double startOfDay;
+        double seconds;
+    };
+    // Reads the clock for a polling loop; an idle loop sleeps until the next tick, or, when it
+    // waits and nothing runs on time before, until the tick its wait ends at (found only then).
+    std::int64_t readClock(std::optional<ClockWait> wait);
     double timeOfTick(std::int64_t tick) const;  // on the host's clock
     void pollHost();
     // Whether time alone changes what the program shows or plays: the once-a-second event is

@@ -29,22 +29,6 @@ struct Pipe {
     OwnedDescriptor write;
 };
 
-// Writes all of `bytes`: 0, or the errno of the write that failed (ENOSPC for one that wrote
-// nothing).
-int writeAll(int descriptor, std::span<const char> bytes) {
-    while (!bytes.empty()) {
-        const ssize_t count = ::write(descriptor, bytes.data(), bytes.size());
-        if (count < 0 && errno == EINTR) {
-            continue;
-        }
-        if (count <= 0) {
-            return count < 0 ? errno : ENOSPC;
-        }
-        bytes = bytes.subspan(static_cast<std::size_t>(count));
-    }
-    return 0;
-}
-
 Pipe makePipe() {
     int ends[2];
     if (::pipe2(ends, O_CLOEXEC) != 0) {
@@ -184,7 +168,7 @@ void FfmpegProcess::failed(int status) {
 }
 
 void FfmpegProcess::write(std::span<const char> bytes) {
-    if (writeAll(input_.get(), bytes) != 0) {
+    if (writeAll(input_.get(), {bytes.data(), bytes.size()})) {
         input_.reset();
         failed(wait());
     }
@@ -206,8 +190,9 @@ ScratchFile::ScratchFile(const std::string& folder) : part_(folder) {
 }
 
 void ScratchFile::write(std::span<const char> bytes) {
-    if (const int error = writeAll(part_.descriptor(), bytes); error != 0) {
-        throw std::runtime_error(std::strerror(error));
+    if (const std::optional<int> error =
+            writeAll(part_.descriptor(), {bytes.data(), bytes.size()})) {
+        throw std::runtime_error(std::strerror(*error));
     }
 }
 

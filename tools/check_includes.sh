@@ -10,7 +10,12 @@
 #   of their own;
 # - no folder but app/ includes app/, none but host/ and app/ includes a host, and the code the
 #   hosts share includes none of them;
-# - what differs between the systems stands behind host/os.h (host/posix/, host/windows/),
+# - the rooms of host/ that every host shares lean on one another in one direction only: the
+#   inputs (host/input/), the speaker's sound (host/sound/) and what the program asks of the
+#   operating system (host/system/) on none, the files a run writes (host/files/) on the system,
+#   and scripts (host/script/) on the inputs, the files and the system;
+# - what differs between the systems stands behind host/system/os.h (host/system/posix/,
+#   host/system/windows/),
 #   host/sdl/desktop.h (host/sdl/linux/, host/sdl/windows/), the video's ffmpeg program
 #   (host/video/posix/, host/video/windows/) and the window's capture (app/posix/,
 #   app/windows/): only those folders include a header of Windows' or one POSIX alone has, and
@@ -67,25 +72,40 @@ breach "$(includes src/core src/opponent src/player src/screens src/platform |
     "only src/host and src/app may include a host's headers: the rest reaches a host" \
     "through platform/host.h"
 
-breach "$(includes src/host/*.h src/host/*.cpp |
-    grep -E '#[[:space:]]*include[[:space:]]*("host/(sdl|headless|web)/|<SDL|<emscripten)' || true)" \
-    "the code the hosts share (src/host/*) may include no single host's headers"
+shared_rooms=(input script files sound system)
+breach "$(includes "${shared_rooms[@]/#/src/host/}" |
+    grep -E '#[[:space:]]*include[[:space:]]*("host/(sdl|headless|web|video)/|<SDL|<emscripten)' ||
+    true)" \
+    "the code the hosts share (src/host/{$(IFS=,; echo "${shared_rooms[*]}")}) may include no" \
+    "single host's headers"
 
-system_folders='^src/(host/(posix|windows|sdl/linux|sdl/windows|video/posix|video/windows)|app/(posix|windows))/'
+# Each shared room and the rooms it may lean on.
+declare -A leans_on=([input]="" [sound]="" [system]="" [files]="system"
+                     [script]="input files system")
+for room in "${shared_rooms[@]}"; do
+    allowed="$room ${leans_on[$room]}"
+    breach "$(includes "src/host/$room" |
+        grep -E '#[[:space:]]*include[[:space:]]*"host/' |
+        grep -vE "#[[:space:]]*include[[:space:]]*\"host/(${allowed// /|})/" || true)" \
+        "host/$room/ may lean only on host/{${allowed// /,}}/: move what it needs" \
+        "into a room it leans on"
+done
+
+system_folders='^src/(host/(system/posix|system/windows|sdl/linux|sdl/windows|video/posix|video/windows)|app/(posix|windows))/'
 breach "$(includes src | grep -vE "$system_folders" |
     grep -E '#[[:space:]]*include[[:space:]]*<(windows|winbase|io|process|direct)\.h>' || true)" \
     "only the systems' own folders may include Windows' headers: add what" \
-    "is needed to host/os.h or host/sdl/desktop.h"
+    "is needed to host/system/os.h or host/sdl/desktop.h"
 
 # x11_guard.cpp reaches Xlib through SDL's X11 driver, which only Linux builds have.
 breach "$(includes src | grep -vE "$system_folders" | grep -v '^src/host/sdl/x11_guard\.cpp:' |
     grep -E '#[[:space:]]*include[[:space:]]*<(sys/(file|mman|inotify|eventfd|resource|wait)|poll|pthread|dlfcn|termios|pwd|grp|dirent)\.h>' ||
     true)" \
     "only the systems' own folders may include headers POSIX alone has: add" \
-    "what is needed to host/os.h or host/sdl/desktop.h"
+    "what is needed to host/system/os.h or host/sdl/desktop.h"
 
 breach "$(grep -rnHE '^[[:space:]]*#[[:space:]]*(if|elif|ifdef|ifndef).*(_WIN32|_WIN64|__MINGW|__linux__|__unix__|__APPLE__)' src 2>/dev/null || true)" \
     "no source file asks which system it is built for: put each system's side in" \
-    "src/host/posix/ or src/host/windows/ behind host/os.h"
+    "src/host/system/posix/ or src/host/system/windows/ behind host/system/os.h"
 
 exit "$failed"

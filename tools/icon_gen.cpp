@@ -18,7 +18,7 @@
 
 #include "app/icon.h"
 #include "app/window_icon.h"
-#include "host/png_writer.h"
+#include "host/files/png_writer.h"
 
 namespace {
 

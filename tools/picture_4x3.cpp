@@ -8,7 +8,7 @@
 #include <span>
 #include <vector>
 
-#include "host/png_writer.h"
+#include "host/files/png_writer.h"
 #include "host/sdl/sharp_scaler.h"
 #include "platform/host.h"
 #include "support/png_reading.h"

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "host/png_writer.h"
+#include "host/files/png_writer.h"
 
 namespace kolumbra {
 

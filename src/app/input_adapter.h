@@ -5,7 +5,7 @@
 #include <optional>
 
 #include "core/state.h"
-#include "host/input_event.h"
+#include "host/input/input_event.h"
 #include "platform/host.h"
 
 namespace kolumbra {

@@ -19,25 +19,25 @@
 #include "app/run_report.h"
 #include "app/window_capture.h"
 #include "app/window_icon.h"
+#include "host/files/output_file.h"
+#include "host/files/png_writer.h"
+#include "host/files/temporary_files.h"
+#include "host/files/wav_writer.h"
 #include "host/headless/headless_host.h"
-#include "host/os.h"
-#include "host/output_file.h"
-#include "host/paced_host.h"
-#include "host/part_files.h"
-#include "host/playback_host.h"
-#include "host/png_writer.h"
-#include "host/printable.h"
-#include "host/script.h"
-#include "host/script_link.h"
-#include "host/script_recorder.h"
+#include "host/script/paced_host.h"
+#include "host/script/playback_host.h"
+#include "host/script/script.h"
+#include "host/script/script_link.h"
+#include "host/script/script_recorder.h"
 #include "host/sdl/sdl_host.h"
 #include "host/sdl/window_config.h"
-#include "host/speaker_synth.h"
-#include "host/startup_signals.h"
+#include "host/sound/speaker_synth.h"
+#include "host/system/os.h"
+#include "host/system/printable.h"
+#include "host/system/startup_signals.h"
 #include "host/video/ffmpeg_encoder.h"
 #include "host/video/filmed_host.h"
 #include "host/video/video_format.h"
-#include "host/wav_writer.h"
 #include "platform/machine.h"
 
 namespace kolumbra {
@@ -98,7 +98,7 @@ std::string shotPath(const Options& options, const std::string& name) {
 
 // Every file the run writes, and the script it reads: refused before the run when an output
 // cannot be written, or when two of them name one file (the window's settings among them).
-// Part files that runs gone have left where this one writes are removed.
+// Temporary files that runs gone have left where this one writes are removed.
 void refuseUnusableFiles(const Options& options, const std::vector<ScriptToken>& tokens,
                          const std::optional<std::filesystem::path>& windowSettings) {
     struct Named {
@@ -169,9 +169,9 @@ void refuseUnusableFiles(const Options& options, const std::vector<ScriptToken>&
     }
     for (const auto& [what, path] : outputs) {
         if (what != "--script") {
-            removeStalePartFiles(std::filesystem::path(path).parent_path().empty()
-                                     ? "."
-                                     : std::filesystem::path(path).parent_path().string());
+            removeStaleTemporaryFiles(std::filesystem::path(path).parent_path().empty()
+                                          ? "."
+                                          : std::filesystem::path(path).parent_path().string());
         }
     }
 }
@@ -449,8 +449,8 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (options.headless) {
-        // A scripted run ends by a signal as commands do, leaving no part file behind.
-        startup_signals::endBySignals(removePartFiles);
+        // A scripted run ends by a signal as commands do, leaving no temporary file behind.
+        startup_signals::endBySignals(removeTemporaryFiles);
     }
     try {
         return options.headless ? runHeadless(options) : runWindow(options);

@@ -9,7 +9,7 @@
 #include <utility>
 
 #include "app/program.h"
-#include "host/printable.h"
+#include "host/system/printable.h"
 #include "platform/time_of_day.h"
 
 namespace kolumbra {

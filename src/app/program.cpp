@@ -7,8 +7,8 @@
 #include <stdexcept>
 
 #include "core/game_flow.h"
-#include "host/printable.h"
-#include "host/time_of_day_text.h"
+#include "host/script/time_of_day_text.h"
+#include "host/system/printable.h"
 #include "platform/failure.h"
 
 namespace kolumbra {

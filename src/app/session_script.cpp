@@ -1,7 +1,7 @@
 #include "app/window_capture.h"
 
-#include "host/script.h"
-#include "host/time_of_day_text.h"
+#include "host/script/script.h"
+#include "host/script/time_of_day_text.h"
 
 namespace kolumbra {
 

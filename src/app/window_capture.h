@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "host/paced_host.h"
-#include "host/session_record.h"
+#include "host/script/paced_host.h"
+#include "host/script/session_record.h"
 
 namespace kolumbra {
 

@@ -3,7 +3,7 @@
 #include <array>
 #include <cstdint>
 
-#include "host/png_writer.h"
+#include "host/files/png_writer.h"
 
 namespace kolumbra {
 

@@ -14,7 +14,7 @@
 #include "app/input_adapter.h"
 #include "core/game_flow.h"
 #include "core/state.h"
-#include "host/script.h"
+#include "host/script/script.h"
 #include "platform/colours.h"
 #include "player/options_menu.h"
 #include "player/player_move.h"

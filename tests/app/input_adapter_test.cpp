@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "core/game_flow.h"
-#include "host/script.h"
+#include "host/script/script.h"
 #include "platform/failure.h"
 #include "player/options_menu.h"
 #include "player/player_move.h"

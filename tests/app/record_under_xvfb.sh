@@ -237,7 +237,7 @@ started_together() {
         head -n1 "$shared" | grep -q '^# A Kolumbra session' ||
             fail "pair $pair: the name holds no recording: $(head -c 200 "$shared")"
         "$binary" --headless --script "$shared" || fail "pair $pair: the recording did not replay"
-        [[ -z "$(find "$work" -maxdepth 1 -name '*.part')" ]] || fail "pair $pair: a part file is left"
+        [[ -z "$(find "$work" -maxdepth 1 -name '*.part')" ]] || fail "pair $pair: a temporary file is left"
     done
     echo "100 pairs of sessions started together on one name: each time the second was refused" \
         "with status 2 and the first recorded"

@@ -550,11 +550,11 @@ TEST_F(ScriptedRun, AShotSavesOnlyInTheFolderTheCommandLineGives) {
     EXPECT_EQ(read(shots / "title.png"), read(file("end.png"))) << "the picture at that point";
 }
 
-// A run ended by SIGINT or SIGTERM while it writes removes its part file and ends as the signal
-// would have it; a part file that a process gone left is removed by the next run there, and
-// only such a one.
-TEST_F(ScriptedRun, LeavesNoPartFileWhenEndedBySignalsAndRemovesThoseLeftBefore) {
-    const auto partFiles = [&] {
+// A run ended by SIGINT or SIGTERM while it writes removes its temporary file and ends as the
+// signal would have it; a temporary file that a process gone left is removed by the next run there,
+// and only such a one.
+TEST_F(ScriptedRun, LeavesNoTemporaryFileWhenEndedBySignalsAndRemovesThoseLeftBefore) {
+    const auto temporaryFiles = [&] {
         std::vector<std::string> names;
         for (const auto& entry : fs::directory_iterator(dir_)) {
             if (entry.path().extension() == ".part") {
@@ -566,7 +566,7 @@ TEST_F(ScriptedRun, LeavesNoPartFileWhenEndedBySignalsAndRemovesThoseLeftBefore)
     };
     for (const int signal : {SIGINT, SIGTERM}) {
         SCOPED_TRACE(signal);
-        // A longer sound each time the write was over before the part file was seen.
+        // A longer sound each time the write was over before the temporary file was seen.
         bool ended = false;
         for (int seconds = 2000; seconds <= 32000 && !ended; seconds *= 2) {
             const std::string command = std::string(KOLUMBRA_BINARY) + " --headless --script " +
@@ -579,10 +579,10 @@ TEST_F(ScriptedRun, LeavesNoPartFileWhenEndedBySignalsAndRemovesThoseLeftBefore)
                 ::execl("/bin/sh", "sh", "-c", ("exec " + command).c_str(), nullptr);
                 ::_exit(127);
             }
-            for (int look = 0; look < 20000 && partFiles().empty(); ++look) {
+            for (int look = 0; look < 20000 && temporaryFiles().empty(); ++look) {
                 int status = 0;
                 if (::waitpid(run, &status, WNOHANG) == run) {
-                    break;  // over before its part file was seen
+                    break;  // over before its temporary file was seen
                 }
                 ::usleep(500);
             }
@@ -596,7 +596,7 @@ TEST_F(ScriptedRun, LeavesNoPartFileWhenEndedBySignalsAndRemovesThoseLeftBefore)
             fs::remove(file("long.wav"));
         }
         EXPECT_TRUE(ended) << "no run was still writing when the signal came";
-        EXPECT_EQ(partFiles(), std::vector<std::string>{});
+        EXPECT_EQ(temporaryFiles(), std::vector<std::string>{});
     }
 
     std::ifstream pidMax("/proc/sys/kernel/pid_max");
@@ -618,7 +618,7 @@ TEST_F(ScriptedRun, LeavesNoPartFileWhenEndedBySignalsAndRemovesThoseLeftBefore)
     EXPECT_EQ(result.status, 0) << result.errors;
     std::vector<std::string> kept{goneButLocked, running, other};
     std::sort(kept.begin(), kept.end());
-    EXPECT_EQ(partFiles(), kept);
+    EXPECT_EQ(temporaryFiles(), kept);
 }
 
 // Bytes from outside reach the terminal quoted, never as themselves: a script of binary bytes

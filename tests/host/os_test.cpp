@@ -1,7 +1,7 @@
 // What the hosts ask of the operating system, the same on Linux and on Windows (where these run
 // under Wine): files replaced, renamed and removed while open, told apart by identity, locked
 // without keeping readers out, and waits that never end early.
-#include "host/os.h"
+#include "host/system/os.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>

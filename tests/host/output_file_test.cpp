@@ -1,6 +1,6 @@
 // How outputs are written: a new file renamed over the name, so that a failure or a link never
 // costs what stood there; and which names are one file.
-#include "host/output_file.h"
+#include "host/files/output_file.h"
 
 #include <fcntl.h>
 #include <grp.h>
@@ -19,8 +19,8 @@
 #include <string>
 #include <vector>
 
-#include "host/png_writer.h"
-#include "host/wav_writer.h"
+#include "host/files/png_writer.h"
+#include "host/files/wav_writer.h"
 #include "support/temporary_folder.h"
 
 namespace kolumbra {
@@ -109,7 +109,7 @@ std::uint32_t modeOf(const std::string& path) {
 
 // While it is written the new file is its owner's alone; a new file then gets the mode files are
 // made with, and one that replaces another that file's mode.
-TEST_F(OutputFile, APartFileIsPrivateAndTheFileTakesTheModeOfTheOneItReplaces) {
+TEST_F(OutputFile, ATemporaryFileIsPrivateAndTheFileTakesTheModeOfTheOneItReplaces) {
     const mode_t mask = ::umask(022);
     std::ofstream(file("secret.txt")) << "old";
     ::chmod(file("secret.txt").c_str(), 0600);

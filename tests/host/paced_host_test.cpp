@@ -1,6 +1,6 @@
 // The window's host on the emulated machine's time: what it counts, where keys reach the
 // program, and what a recording of it says.
-#include "host/paced_host.h"
+#include "host/script/paced_host.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "host/script_recorder.h"
+#include "host/script/script_recorder.h"
 #include "platform/failure.h"
 #include "support/temporary_folder.h"
 #include "support/wall_clock_host.h"

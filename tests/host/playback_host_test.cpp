@@ -1,9 +1,9 @@
 // A script played back in the window at its own pace, and the keyboard handed over after it.
-#include "host/playback_host.h"
+#include "host/script/playback_host.h"
 
 #include <gtest/gtest.h>
 
-#include "host/paced_host.h"
+#include "host/script/paced_host.h"
 #include "support/wall_clock_host.h"
 
 namespace kolumbra {

@@ -1,6 +1,6 @@
 // Where a recording goes: under a name of its own until its session begins, then at its name,
 // locked against a second session.
-#include "host/script_recorder.h"
+#include "host/script/script_recorder.h"
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>

@@ -5,8 +5,8 @@
 #include <random>
 #include <stdexcept>
 
-#include "host/script.h"
-#include "host/time_of_day_text.h"
+#include "host/script/script.h"
+#include "host/script/time_of_day_text.h"
 
 namespace kolumbra {
 namespace {

@@ -1,4 +1,4 @@
-#include "host/speaker_synth.h"
+#include "host/sound/speaker_synth.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The speaker's schedule, where a segment replaces whatever was scheduled from its start on.
 #include <gtest/gtest.h>
 
-#include "host/speaker_timeline.h"
+#include "host/sound/speaker_timeline.h"
 
 namespace kolumbra {
 namespace {

@@ -2,7 +2,7 @@
 // pointer, the stick's direction, a held direction's repeats.
 #include <gtest/gtest.h>
 
-#include "host/pad_inputs.h"
+#include "host/input/pad_inputs.h"
 #include "host/sdl/window_canvas.h"
 
 namespace kolumbra {

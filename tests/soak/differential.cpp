@@ -12,7 +12,7 @@
 #include "app/run_report.h"
 #include "core/state.h"
 #include "host/headless/headless_host.h"
-#include "host/script.h"
+#include "host/script/script.h"
 #include "platform/machine.h"
 #include "platform/time_of_day.h"
 #include "soak/random.h"

@@ -26,8 +26,8 @@
 #include <thread>
 #include <vector>
 
-#include "host/script.h"
-#include "host/time_of_day_text.h"
+#include "host/script/script.h"
+#include "host/script/time_of_day_text.h"
 #include "soak/invariants.h"
 #include "soak/run.h"
 #include "soak/session.h"

@@ -20,8 +20,8 @@
 #include "app/program.h"
 #include "app/run_report.h"
 #include "core/state.h"
-#include "host/paced_host.h"
-#include "host/png_writer.h"
+#include "host/files/png_writer.h"
+#include "host/script/paced_host.h"
 #include "host/sdl/sdl_host.h"
 #include "platform/machine.h"
 

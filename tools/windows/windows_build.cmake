@@ -22,7 +22,6 @@ endforeach()
 # The window, without what only Linux has (src/host/sdl/linux): the main function is the
 # program's own.
 kolumbra_library(kolumbra_sdl src/host/sdl/*.cpp src/host/sdl/windows/*.cpp)
-target_sources(kolumbra_sdl PRIVATE src/host/web/web_inputs.cpp)
 target_compile_definitions(kolumbra_sdl PUBLIC SDL_MAIN_HANDLED)
 target_link_libraries(kolumbra_sdl PUBLIC kolumbra_host SDL2::SDL2-static Threads::Threads)
 

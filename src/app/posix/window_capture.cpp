@@ -14,8 +14,8 @@
 #include <filesystem>
 #include <iostream>
 
-#include "host/printable.h"
-#include "host/time_of_day_text.h"
+#include "host/script/time_of_day_text.h"
+#include "host/system/printable.h"
 #include "host/video/ffmpeg_encoder.h"
 
 extern char** environ;

@@ -4,9 +4,9 @@
 #include <functional>
 #include <vector>
 
-#include "host/script.h"
-#include "host/script_feed.h"
-#include "host/speaker_timeline.h"
+#include "host/script/script.h"
+#include "host/script/script_feed.h"
+#include "host/sound/speaker_timeline.h"
 #include "platform/host.h"
 
 namespace kolumbra {

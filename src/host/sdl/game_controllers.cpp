@@ -7,7 +7,7 @@
 #include <iostream>
 #include <utility>
 
-#include "host/printable.h"
+#include "host/system/printable.h"
 
 namespace kolumbra {
 

@@ -5,8 +5,8 @@
 #include <optional>
 #include <vector>
 
-#include "host/input_event.h"
-#include "host/pad_inputs.h"
+#include "host/input/input_event.h"
+#include "host/input/pad_inputs.h"
 #include "host/sdl/device_watch.h"
 
 struct _SDL_GameController;

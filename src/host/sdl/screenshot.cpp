@@ -8,10 +8,10 @@
 #include <string>
 #include <string_view>
 
-#include "host/output_file.h"
-#include "host/png_writer.h"
-#include "host/printable.h"
+#include "host/files/output_file.h"
+#include "host/files/png_writer.h"
 #include "host/sdl/window_picture.h"
+#include "host/system/printable.h"
 
 namespace kolumbra {
 

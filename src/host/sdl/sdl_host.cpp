@@ -14,8 +14,6 @@
 #include <thread>
 #include <vector>
 
-#include "host/os.h"
-#include "host/printable.h"
 #include "host/sdl/compose_table.h"
 #include "host/sdl/desktop.h"
 #include "host/sdl/screenshot.h"
@@ -23,7 +21,9 @@
 #include "host/sdl/sdl_keys.h"
 #include "host/sdl/sharp_scaler.h"
 #include "host/sdl/stderr_silenced.h"
-#include "host/startup_signals.h"
+#include "host/system/os.h"
+#include "host/system/printable.h"
+#include "host/system/startup_signals.h"
 #include "platform/failure.h"
 
 namespace kolumbra {

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "host/input_event.h"
-#include "host/png_writer.h"
+#include "host/files/png_writer.h"
+#include "host/input/input_event.h"
 #include "host/sdl/game_controllers.h"
 #include "host/sdl/window_canvas.h"
 #include "host/sdl/window_settings.h"

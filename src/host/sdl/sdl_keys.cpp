@@ -1,6 +1,6 @@
 #include "host/sdl/sdl_keys.h"
 
-#include "host/typed_text.h"
+#include "host/input/typed_text.h"
 #include "platform/key_codes.h"
 
 namespace kolumbra {

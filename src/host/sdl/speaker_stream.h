@@ -6,7 +6,7 @@
 #include <span>
 
 #include "host/sdl/audio_clock.h"
-#include "host/speaker_synth.h"
+#include "host/sound/speaker_synth.h"
 #include "platform/host.h"
 
 namespace kolumbra {

@@ -11,9 +11,9 @@
 #include <fstream>
 #include <system_error>
 
-#include "host/os.h"
-#include "host/output_file.h"
-#include "host/printable.h"
+#include "host/files/output_file.h"
+#include "host/system/os.h"
+#include "host/system/printable.h"
 
 namespace kolumbra {
 

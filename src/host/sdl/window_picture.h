@@ -1,6 +1,6 @@
 #pragma once
 
-#include "host/png_writer.h"
+#include "host/files/png_writer.h"
 #include "platform/host.h"
 
 namespace kolumbra {

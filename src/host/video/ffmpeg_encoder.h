@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "host/output_file.h"
+#include "host/files/output_file.h"
 #include "host/video/video_format.h"
 
 namespace kolumbra {
@@ -73,15 +73,15 @@ class FfmpegProcess {
 };
 
 // A file of our own beside a name in `folder`, removed when it goes (or by the signal handler
-// that removes part files).
+// that removes temporary files).
 class ScratchFile {
   public:
     explicit ScratchFile(const std::string& folder);
-    const std::string& path() const { return part_.path(); }
+    const std::string& path() const { return temporary_.path(); }
     void write(std::span<const char> bytes);
 
   private:
-    PartFile part_;
+    TemporaryFile temporary_;
 };
 
 // A video made by ffmpeg: the pictures encoded as they come, into a scratch file beside the

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "host/sdl/sharp_scaler.h"
-#include "host/speaker_synth.h"
+#include "host/sound/speaker_synth.h"
 #include "host/video/ffmpeg_encoder.h"
 #include "host/video/video_format.h"
 #include "platform/frame_renderer.h"

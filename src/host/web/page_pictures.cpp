@@ -1,5 +1,5 @@
 // The page has no folder to write pictures to: a script's shot: saves nothing there.
-#include "host/png_writer.h"
+#include "host/files/png_writer.h"
 
 namespace kolumbra {
 

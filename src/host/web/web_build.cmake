@@ -17,10 +17,11 @@ string(REPLACE "-O3" "-O2" CMAKE_CXX_FLAGS_RELEASE "${CMAKE_CXX_FLAGS_RELEASE}")
 
 # The libraries of CMakeLists.txt, with the font the native build made, and the page's own host.
 target_sources(kolumbra_platform PRIVATE "${KOLUMBRA_FONT_SOURCE}")
-kolumbra_library(kolumbra_web_host src/host/web/*.cpp EXCEPT kolumbra_host_common)
+kolumbra_library(kolumbra_web_host src/host/web/*.cpp)
 # A link's game is played back as the window plays a script, on the machine's own time.
-target_sources(kolumbra_web_host PRIVATE src/host/paced_host.cpp src/host/playback_host.cpp
-               src/host/script.cpp src/host/script_feed.cpp)
+target_sources(kolumbra_web_host PRIVATE src/host/script/paced_host.cpp
+               src/host/script/playback_host.cpp src/host/script/script.cpp
+               src/host/script/script_feed.cpp)
 target_link_libraries(kolumbra_web_host PUBLIC kolumbra_program)
 
 set(page_library "${CMAKE_SOURCE_DIR}/src/host/web/page_library.js")

@@ -11,10 +11,10 @@
 #include <string>
 #include <utility>
 
-#include "host/printable.h"
-#include "host/speaker_synth.h"
+#include "host/input/page_keys.h"
+#include "host/sound/speaker_synth.h"
+#include "host/system/printable.h"
 #include "host/web/page.h"
-#include "host/web/web_keys.h"
 
 namespace kolumbra {
 

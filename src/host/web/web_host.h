@@ -6,8 +6,8 @@
 #include <optional>
 #include <vector>
 
-#include "host/input_event.h"
-#include "host/web/web_inputs.h"
+#include "host/input/input_event.h"
+#include "host/input/page_inputs.h"
 #include "platform/host.h"
 #include "platform/shown_colours.h"
 

@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 
-#include "host/printable.h"
+#include "host/system/printable.h"
 
 namespace kolumbra::desktop {
 

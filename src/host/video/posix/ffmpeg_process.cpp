@@ -182,16 +182,16 @@ void FfmpegProcess::finish() {
     }
 }
 
-ScratchFile::ScratchFile(const std::string& folder) : part_(folder) {
-    if (part_.descriptor() < 0) {
+ScratchFile::ScratchFile(const std::string& folder) : temporary_(folder) {
+    if (temporary_.descriptor() < 0) {
         throw std::runtime_error(std::string("cannot make a file beside it: ") +
-                                 std::strerror(part_.error()));
+                                 std::strerror(temporary_.error()));
     }
 }
 
 void ScratchFile::write(std::span<const char> bytes) {
     if (const std::optional<int> error =
-            writeAll(part_.descriptor(), {bytes.data(), bytes.size()})) {
+            writeAll(temporary_.descriptor(), {bytes.data(), bytes.size()})) {
         throw std::runtime_error(std::strerror(*error));
     }
 }

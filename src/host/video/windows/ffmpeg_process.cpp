@@ -43,7 +43,7 @@ void FfmpegProcess::finish() {
     unavailable();
 }
 
-ScratchFile::ScratchFile(const std::string& folder) : part_(folder) {
+ScratchFile::ScratchFile(const std::string& folder) : temporary_(folder) {
     unavailable();
 }
 

@@ -3,18 +3,18 @@
 # and no warning; unpacked into a throwaway root it holds the game where Debian puts games, the
 # binary stripped (its symbols in the -dbgsym package) and depending on the libraries
 # dpkg-shlibdeps found; and the unpacked binary plays a golden game to its expected outputs.
-#   tests/app/package_test.sh OUT_DIR
+#   tests/app/package_test.sh OUT_DIR VERSION   (the project's, as CMake read it)
 set -euo pipefail
 
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
 out="$1"
+version="$2"
 source "$here/tests/app/fail.sh"
 
 bash "$here/tools/build_deb.sh" "$out" >"$out.log" 2>&1 || {
     tail -n 40 "$out.log" >&2
     fail "the package did not build (the whole log: $out.log)"
 }
-version=$(sed -n 's/^project(kolumbra VERSION \([0-9.]*\) .*/\1/p' "$here/CMakeLists.txt")
 arch=$(dpkg --print-architecture)
 deb="$out/kolumbra_${version}_$arch.deb"
 [[ -f "$deb" ]] || fail "no $deb"

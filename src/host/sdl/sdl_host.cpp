@@ -23,6 +23,7 @@
 #include "host/sdl/sdl_keys.h"
 #include "host/sdl/sharp_scaler.h"
 #include "host/sdl/stderr_silenced.h"
+#include "host/sdl/x11_window.h"
 #include "host/startup_signals.h"
 #include "platform/failure.h"
 

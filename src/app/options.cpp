@@ -19,75 +19,32 @@ namespace {
 // A run idling this long takes about a second and a half; longer ones would take hours.
 constexpr double longestRun_s = secondsPerDay;
 
-// The help and the messages write the limits from the constants that the parsing checks. The
-// help's texts are made while compiling, as the option table is, in a text of their own: not every
-// compiler the project builds with makes a std::string then.
-class Text {
-  public:
-    // Not explicit, so that texts join as strings do.
-    constexpr Text(std::string_view text) { *this += text; }
-    constexpr Text& operator+=(std::string_view more) {
-        for (const char c : more) {
-            chars_.at(size_++) = c;
-        }
-        return *this;
-    }
-    constexpr Text& operator+=(const Text& more) { return *this += more.view(); }
-    friend constexpr Text operator+(Text text, const Text& more) { return text += more; }
-    friend constexpr Text operator+(Text text, std::string_view more) { return text += more; }
-    constexpr std::string_view view() const { return {chars_.data(), size_}; }
-    std::string string() const { return std::string(view()); }
-
-  private:
-    std::array<char, 160> chars_{};
-    std::size_t size_ = 0;
-};
-
-constexpr Text decimal(int value) {
-    std::array<char, 12> digits{};
-    std::size_t first = digits.size();
-    do {
-        digits.at(--first) = static_cast<char>('0' + value % 10);
-        value /= 10;
-    } while (value > 0);
-    return Text(std::string_view(digits.data() + first, digits.size() - first));
-}
-
-constexpr Text sizeText(int width_px, int height_px) {
-    return decimal(width_px) + "x" + decimal(height_px);
-}
-
-constexpr Text windowSizes() {
-    return Text("from ") +
-           sizeText(WindowSettings::smallestWidth_px, WindowSettings::smallestHeight_px) + " to " +
-           sizeText(WindowSettings::largestWidth_px, WindowSettings::largestHeight_px);
-}
-
-constexpr Text longestRun() {
+// The help and the messages write the limits from the constants that the parsing checks.
+constexpr CompiledText longestRun() {
     return decimal(static_cast<int>(longestRun_s));
 }
 
 // The text `make` returns, kept for the table's views.
 template <auto make>
-constexpr Text keptText = make();
+constexpr CompiledText keptText = make();
 template <auto make>
 constexpr std::string_view kept = keptText<make>.view();
 
-constexpr Text windowHelp() {
-    return Text("open the window at this size, ") + windowSizes() +
+constexpr CompiledText windowHelp() {
+    return CompiledText("open the window at this size, ") + windowSizes() +
            "\n(by default as large as fits, up to " +
            sizeText(WindowSettings::preferredWidth_px, WindowSettings::preferredHeight_px) + ")";
 }
 
-constexpr Text videoSizeHelp() {
-    return Text("the video's picture, the window's 4:3 inside it (even\nsides ") + windowSizes() +
-           "; default " +
+constexpr CompiledText videoSizeHelp() {
+    return CompiledText("the video's picture, the window's 4:3 inside it (even\nsides ") +
+           windowSizes() + "; default " +
            sizeText(WindowSettings::preferredWidth_px, WindowSettings::preferredHeight_px) + ")";
 }
 
-constexpr Text maxSecondsHelp() {
-    return Text("end after N seconds of virtual time (default 3600, at\nmost ") + longestRun() +
-           ")";
+constexpr CompiledText maxSecondsHelp() {
+    return CompiledText("end after N seconds of virtual time (default 3600, at\nmost ") +
+           longestRun() + ")";
 }
 
 [[noreturn]] void badValue(const std::string& option, const std::string& wanted,

@@ -97,8 +97,7 @@ breach "$(includes src | grep -vE "$system_folders" |
     "only the systems' own folders may include Windows' headers: add what" \
     "is needed to host/system/os.h or host/sdl/desktop.h"
 
-# x11_guard.cpp reaches Xlib through SDL's X11 driver, which only Linux builds have.
-breach "$(includes src | grep -vE "$system_folders" | grep -v '^src/host/sdl/x11_guard\.cpp:' |
+breach "$(includes src | grep -vE "$system_folders" |
     grep -E '#[[:space:]]*include[[:space:]]*<(sys/(file|mman|inotify|eventfd|resource|wait)|poll|pthread|dlfcn|termios|pwd|grp|dirent)\.h>' ||
     true)" \
     "only the systems' own folders may include headers POSIX alone has: add" \

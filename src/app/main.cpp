@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "app/input_adapter.h"
+#include "app/input_translator.h"
 #include "app/options.h"
 #include "app/playing_guide.h"
 #include "app/program.h"
@@ -310,8 +310,8 @@ int runHeadless(const Options& options) {
     if (!options.videoPath.empty()) {
         video.emplace(options, host);
     }
-    InputAdapter adapter(video ? static_cast<Host&>(video->host()) : host, host.inputs());
-    Machine machine(adapter, startOfDay_s, 1.0 / 60);
+    InputTranslator scriptInputs(video ? static_cast<Host&>(video->host()) : host, host.inputs());
+    Machine machine(scriptInputs, startOfDay_s, 1.0 / 60);
     machine.showColours(options.shownColours);
     OutputWrites writes;
     takeShots(options, machine, writes, host);
@@ -361,7 +361,7 @@ int runWindow(const Options& options) {
     const WindowShape opened = window.shape();
     window.showIcon(windowIcon());
     // Below the paced host, so that the keys the mouse and the pad type are recorded as keys.
-    InputAdapter windowInputs(window, window.inputs());
+    InputTranslator windowInputs(window, window.inputs());
     PacedHost paced(windowInputs);
     if (recorder) {
         recording([&] { recorder->begin(); });
@@ -390,7 +390,7 @@ int runWindow(const Options& options) {
             std::cerr << "kolumbra: the script has been played; the keyboard is yours\n";
         });
     }
-    std::optional<InputAdapter> scriptInputs;
+    std::optional<InputTranslator> scriptInputs;
     if (playback) {
         scriptInputs.emplace(*playback, playback->inputs());
     }

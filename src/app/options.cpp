@@ -19,75 +19,32 @@ namespace {
 // A run idling this long takes about a second and a half; longer ones would take hours.
 constexpr double longestRun_s = secondsPerDay;
 
-// The help and the messages write the limits from the constants that the parsing checks. The
-// help's texts are made while compiling, as the option table is, in a text of their own: not every
-// compiler the project builds with makes a std::string then.
-class Text {
-  public:
-    // Not explicit, so that texts join as strings do.
-    constexpr Text(std::string_view text) { *this += text; }
-    constexpr Text& operator+=(std::string_view more) {
-        for (const char c : more) {
-            chars_.at(size_++) = c;
-        }
-        return *this;
-    }
-    constexpr Text& operator+=(const Text& more) { return *this += more.view(); }
-    friend constexpr Text operator+(Text text, const Text& more) { return text += more; }
-    friend constexpr Text operator+(Text text, std::string_view more) { return text += more; }
-    constexpr std::string_view view() const { return {chars_.data(), size_}; }
-    std::string string() const { return std::string(view()); }
-
-  private:
-    std::array<char, 160> chars_{};
-    std::size_t size_ = 0;
-};
-
-constexpr Text decimal(int value) {
-    std::array<char, 12> digits{};
-    std::size_t first = digits.size();
-    do {
-        digits.at(--first) = static_cast<char>('0' + value % 10);
-        value /= 10;
-    } while (value > 0);
-    return Text(std::string_view(digits.data() + first, digits.size() - first));
-}
-
-constexpr Text sizeText(int width_px, int height_px) {
-    return decimal(width_px) + "x" + decimal(height_px);
-}
-
-constexpr Text windowSizes() {
-    return Text("from ") +
-           sizeText(WindowSettings::smallestWidth_px, WindowSettings::smallestHeight_px) + " to " +
-           sizeText(WindowSettings::largestWidth_px, WindowSettings::largestHeight_px);
-}
-
-constexpr Text longestRun() {
+// The help and the messages write the limits from the constants that the parsing checks.
+constexpr CompiledText longestRun() {
     return decimal(static_cast<int>(longestRun_s));
 }
 
 // The text `make` returns, kept for the table's views.
 template <auto make>
-constexpr Text keptText = make();
+constexpr CompiledText keptText = make();
 template <auto make>
 constexpr std::string_view kept = keptText<make>.view();
 
-constexpr Text windowHelp() {
-    return Text("open the window at this size, ") + windowSizes() +
+constexpr CompiledText windowHelp() {
+    return CompiledText("open the window at this size, ") + windowSizes() +
            "\n(by default as large as fits, up to " +
            sizeText(WindowSettings::preferredWidth_px, WindowSettings::preferredHeight_px) + ")";
 }
 
-constexpr Text videoSizeHelp() {
-    return Text("the video's picture, the window's 4:3 inside it (even\nsides ") + windowSizes() +
-           "; default " +
+constexpr CompiledText videoSizeHelp() {
+    return CompiledText("the video's picture, the window's 4:3 inside it (even\nsides ") +
+           windowSizes() + "; default " +
            sizeText(WindowSettings::preferredWidth_px, WindowSettings::preferredHeight_px) + ")";
 }
 
-constexpr Text maxSecondsHelp() {
-    return Text("end after N seconds of virtual time (default 3600, at\nmost ") + longestRun() +
-           ")";
+constexpr CompiledText maxSecondsHelp() {
+    return CompiledText("end after N seconds of virtual time (default 3600, at\nmost ") +
+           longestRun() + ")";
 }
 
 [[noreturn]] void badValue(const std::string& option, const std::string& wanted,
@@ -146,7 +103,7 @@ void parseVideoSize(const std::string& text, Options& options) {
     options.videoSizeGiven = true;
 }
 
-constexpr OptionSpec table[] = {
+constexpr CommandLineOption table[] = {
     {"--fullscreen", "", "", Runs::window, "start in full screen (Alt+Enter or F11 toggles it)",
      [](Options& options, const std::string&) { options.window.fullScreen = true; }},
     {"--window", "", "WIDTHxHEIGHT", Runs::window, kept<windowHelp>,
@@ -235,10 +192,10 @@ constexpr OptionSpec table[] = {
      [](Options& options, const std::string&) { options.version = true; }},
 };
 
-const OptionSpec* optionNamed(std::string_view name) {
+const CommandLineOption* optionNamed(std::string_view name) {
     const auto found =
-        std::find_if(std::begin(table), std::end(table), [&](const OptionSpec& spec) {
-            return spec.name == name || (!spec.alias.empty() && spec.alias == name);
+        std::find_if(std::begin(table), std::end(table), [&](const CommandLineOption& option) {
+            return option.name == name || (!option.alias.empty() && option.alias == name);
         });
     return found == std::end(table) ? nullptr : found;
 }
@@ -255,17 +212,17 @@ void check(bool fine, const char* problem) {
 
 }  // namespace
 
-std::span<const OptionSpec> optionTable() {
+std::span<const CommandLineOption> optionTable() {
     return table;
 }
 
 Options parseOptions(const std::vector<std::string>& arguments) {
     Options options;
-    std::vector<const OptionSpec*> given;
+    std::vector<const CommandLineOption*> given;
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         const std::string& argument = arguments[i];
-        const OptionSpec* const spec = optionNamed(argument);
-        if (spec == nullptr) {
+        const CommandLineOption* const option = optionNamed(argument);
+        if (option == nullptr) {
             if (argument == "--") {
                 refuse(
                     "-- goes between an option and a value that begins with -, as in "
@@ -273,13 +230,13 @@ Options parseOptions(const std::vector<std::string>& arguments) {
             }
             refuse("unknown argument '" + printable(argument) + "'; see kolumbra --help");
         }
-        const std::string name(spec->name);
-        if (std::find(given.begin(), given.end(), spec) != given.end()) {
+        const std::string name(option->name);
+        if (std::find(given.begin(), given.end(), option) != given.end()) {
             refuse(name + " is given twice; give it once");
         }
-        given.push_back(spec);
+        given.push_back(option);
         std::string value;
-        if (!spec->value.empty()) {
+        if (!option->value.empty()) {
             // After --, the next word is the value whatever it looks like.
             const bool literal = i + 1 < arguments.size() && arguments[i + 1] == "--";
             i += literal ? 1 : 0;
@@ -288,25 +245,25 @@ Options parseOptions(const std::vector<std::string>& arguments) {
             }
             value = arguments[++i];
             if (value.empty()) {
-                refuse(name + " needs " + std::string(spec->value) + ", not an empty word");
+                refuse(name + " needs " + std::string(option->value) + ", not an empty word");
             }
             if (!literal && value.starts_with('-')) {
-                refuse(name + " needs " + std::string(spec->value) + ", not '" + printable(value) +
-                       "', which looks like an option; write " + name +
+                refuse(name + " needs " + std::string(option->value) + ", not '" +
+                       printable(value) + "', which looks like an option; write " + name +
                        " -- VALUE for a value that begins with -");
             }
         }
-        spec->apply(options, value);
+        option->apply(options, value);
     }
     if (options.help || options.version) {
         return options;
     }
-    for (const OptionSpec* spec : given) {
-        if (options.headless && spec->runs == Runs::window) {
-            refuse(std::string(spec->name) + " is for the window; leave out --headless");
+    for (const CommandLineOption* option : given) {
+        if (options.headless && option->runs == Runs::window) {
+            refuse(std::string(option->name) + " is for the window; leave out --headless");
         }
-        if (!options.headless && spec->runs == Runs::scripted) {
-            refuse(std::string(spec->name) + " is for scripted runs; add --headless");
+        if (!options.headless && option->runs == Runs::scripted) {
+            refuse(std::string(option->name) + " is for scripted runs; add --headless");
         }
     }
     check(!options.headless || !options.scriptPath.empty(), "--headless needs --script FILE");
@@ -335,19 +292,19 @@ std::string usage() {
         "       kolumbra --headless --script FILE [OPTION...]  a scripted run, without a window\n";
     for (const auto& [runs, heading] : sections) {
         text += std::string("\n") + heading;
-        for (const OptionSpec& spec : table) {
-            if (spec.runs != runs) {
+        for (const CommandLineOption& option : table) {
+            if (option.runs != runs) {
                 continue;
             }
-            std::string words = "  " + std::string(spec.name);
-            if (!spec.alias.empty()) {
-                words += ", " + std::string(spec.alias);
+            std::string words = "  " + std::string(option.name);
+            if (!option.alias.empty()) {
+                words += ", " + std::string(option.alias);
             }
-            if (!spec.value.empty()) {
-                words += " " + std::string(spec.value);
+            if (!option.value.empty()) {
+                words += " " + std::string(option.value);
             }
             words.resize(std::max(words.size() + 2, helpColumn), ' ');
-            std::string_view help = spec.help;
+            std::string_view help = option.help;
             for (std::size_t line = 0; !help.empty(); ++line) {
                 const std::size_t end = std::min(help.find('\n'), help.size());
                 text += (line == 0 ? words : std::string(helpColumn, ' ')) +

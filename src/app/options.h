@@ -41,7 +41,7 @@ struct Options {
 enum class Runs : std::uint8_t { window, windowOrScripted, scripted, insteadOfARun };
 
 // One option of the command line: the parsing and --help both come from the table of these.
-struct OptionSpec {
+struct CommandLineOption {
     std::string_view name;
     std::string_view alias;  // a short name, or empty
     std::string_view value;  // what it takes, as --help shows it; empty for a flag
@@ -51,7 +51,7 @@ struct OptionSpec {
 };
 
 // Every option, in the order --help shows them.
-std::span<const OptionSpec> optionTable();
+std::span<const CommandLineOption> optionTable();
 
 // Throws std::invalid_argument with a one-line message naming the bad argument.
 Options parseOptions(const std::vector<std::string>& arguments);

@@ -41,7 +41,7 @@ extern int landingFound;
 inline constexpr int firstLandingFound = 1;
 
 // What the key the program waits for answers. Each procedure that waits for a key says so here
-// before it polls; the input adapter reads it to turn a click or a pad button into keys.
+// before it polls; the input translator reads it to turn a click or a pad button into keys.
 enum class KeyWait : std::uint8_t {
     none,         // no key awaited yet
     anyKey,       // the logo, the two pages, the error screen

@@ -12,8 +12,8 @@ namespace kolumbra {
 
 // Keeps a frame up to date with the display adapter: renders again only what changed since it
 // last rendered (found by comparing the rows drawn on since then with what it rendered) and
-// marks that part as the frame's changed area, so that a blinking menu pointer costs a few
-// cells, not a whole picture. One renderer looks at an adapter: it takes the rows drawn on.
+// marks that part as the frame's changed area, so that a blinking menu pointer costs a few cells,
+// not a whole picture. One renderer looks at one display adapter: it takes the rows drawn on.
 class FrameRenderer {
   public:
     // `frame` is the one this renderer filled last time, or a new one; each EGA colour shown

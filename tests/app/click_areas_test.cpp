@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "app/input_adapter.h"
+#include "app/input_translator.h"
 #include "core/game_flow.h"
 #include "core/state.h"
 #include "host/script/script.h"

@@ -61,10 +61,10 @@ Listed listedInManual() {
 
 TEST(Options, TheManualListsEveryOptionOfTheTableWhereItApplies) {
     Listed inTable;
-    for (const OptionSpec& spec : optionTable()) {
-        inTable.insert({std::string(spec.name), spec.runs});
-        if (!spec.alias.empty()) {
-            inTable.insert({std::string(spec.alias), spec.runs});
+    for (const CommandLineOption& option : optionTable()) {
+        inTable.insert({std::string(option.name), option.runs});
+        if (!option.alias.empty()) {
+            inTable.insert({std::string(option.alias), option.runs});
         }
     }
     const Listed inManual = listedInManual();

@@ -1,5 +1,5 @@
 // Rendering only what changed: the changed area found, and a frame always equal to a whole
-// rendering of the adapter.
+// rendering of the display adapter.
 #include "platform/frame_renderer.h"
 
 #include <gtest/gtest.h>

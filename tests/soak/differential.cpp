@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/input_adapter.h"
+#include "app/input_translator.h"
 #include "app/program.h"
 #include "app/run_report.h"
 #include "core/state.h"
@@ -106,8 +106,8 @@ Outputs run(const std::string& text, Machine::Shortcuts shortcuts) {
     resetState();
     HeadlessHost host(std::move(script.tokens), 3600);
     FrameLog log(host);
-    InputAdapter adapter(log, host.inputs());
-    Machine machine(adapter, script.startOfDay_s.value_or(12 * 3600.0), 1.0 / 60);
+    InputTranslator scriptInputs(log, host.inputs());
+    Machine machine(scriptInputs, script.startOfDay_s.value_or(12 * 3600.0), 1.0 / 60);
     machine.setShortcuts(shortcuts);
     playUntilEnd(machine);
     return {describeState(machine), describeTones(host.tones()), log.frames(), log.problems()};

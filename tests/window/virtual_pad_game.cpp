@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "app/input_adapter.h"
+#include "app/input_translator.h"
 #include "app/program.h"
 #include "app/run_report.h"
 #include "core/state.h"
@@ -124,8 +124,8 @@ int main(int argc, char** argv) {
             machine->ega().render(frame, true);
             writePng(out + "/shot.png", frame);
         });
-        InputAdapter adapter(pad, window.inputs());
-        PacedHost paced(adapter);
+        InputTranslator padInputs(pad, window.inputs());
+        PacedHost paced(padInputs);
         machine.emplace(paced, 12 * 3600.0, window.refreshInterval_s());
         const bool quit = playUntilEnd(*machine);
         std::ofstream(out + "/end.state") << describeState(*machine);

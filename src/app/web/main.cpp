@@ -11,7 +11,7 @@
 #include <string>
 #include <utility>
 
-#include "app/input_adapter.h"
+#include "app/input_translator.h"
 #include "app/program.h"
 #include "host/script/paced_host.h"
 #include "host/script/playback_host.h"
@@ -77,13 +77,13 @@ std::optional<kolumbra::Script> linkedScript() {
 void playOnce(double startOfDay_s, std::optional<kolumbra::Script> linked) {
     using namespace kolumbra;
     WebHost host;
-    InputAdapter adapter(host, host.inputs());
+    InputTranslator pageInputs(host, host.inputs());
     // On the emulated machine's own time, as a scripted run, so that a link plays to the tick
     // and a session played here is a script that replays it.
-    PacedHost paced(adapter);
+    PacedHost paced(pageInputs);
     PageSessionScript session(startOfDay_s);
     std::optional<PlaybackHost> playback;
-    std::optional<InputAdapter> scriptInputs;
+    std::optional<InputTranslator> scriptInputs;
     if (linked) {
         playback.emplace(std::move(linked->tokens), paced, [] {});
         scriptInputs.emplace(*playback, playback->inputs());

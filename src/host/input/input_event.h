@@ -8,7 +8,7 @@
 namespace kolumbra {
 
 // Inputs beyond the keyboard, as a host receives them. The game never sees them: the input
-// adapter turns each into a goal and types the game's own keys toward it at its waits for input.
+// translator turns each into a goal and types the game's own keys toward it at its waits for input.
 
 // A mouse button or a touch at a point of the 640 x 350 picture, in its pixels (x 0-639 from the
 // left, y 0-349 from the top), whatever size the picture is shown at.
@@ -30,7 +30,7 @@ enum class PadButton : std::uint8_t { a, b, x, y, start, up, down, left, right }
 
 using InputEvent = std::variant<PointerInput, PadButton>;
 
-// Where a host puts the inputs it receives, in their order, for the adapter to take at the
+// Where a host puts the inputs it receives, in their order, for the input translator to take at the
 // host's next wait.
 class InputQueue {
   public:

@@ -34,9 +34,9 @@ class HeldDirection {
 
 // The game controllers as the hosts see them, the window's and the page's alike: buttons that go
 // down and up, and each controller's left stick, its axes from -1 to 1 (right and down
-// positive). What they make are the adapter's inputs: a button each time it goes down, the stick
-// as a direction once it points past its dead zone, and the direction held last on the d-pad or
-// a stick again and again, as a held key repeats.
+// positive). What they make are the input translator's inputs: a button each time it goes down, the
+// stick as a direction once it points past its dead zone, and the direction held last on the d-pad
+// or a stick again and again, as a held key repeats.
 class PadInputs {
   public:
     // Where a controller's stick stands and what it holds; the host keeps one a controller.

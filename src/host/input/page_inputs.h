@@ -22,11 +22,11 @@ struct PagePointer {
     double time_ms = 0;
 };
 
-// Turns a mouse's and a finger's events into the adapter's inputs. A mouse button is a click (the
-// right one Esc) when pressed, and every move of the mouse is a move. A finger that lifts where
-// it touched is a click; one that slides farther than a jitter drags (a move at each step, and
-// nothing when it lifts); one held still for longPress_ms is Esc. The page reports a finger still
-// down after longPress_ms as `held`.
+// Turns a mouse's and a finger's events into the input translator's inputs. A mouse button is a
+// click (the right one Esc) when pressed, and every move of the mouse is a move. A finger that
+// lifts where it touched is a click; one that slides farther than a jitter drags (a move at each
+// step, and nothing when it lifts); one held still for longPress_ms is Esc. The page reports a
+// finger still down after longPress_ms as `held`.
 class PointerGestures {
   public:
     static constexpr double longPress_ms = 500;

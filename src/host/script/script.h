@@ -13,7 +13,7 @@ namespace kolumbra {
 // One token of a script: a key typed when the program waits for input, a stretch of time that
 // passes with no key, a key typed (or the script ended) a time after the last key whether or not
 // the program waits, a screenshot taken at that point, or a click, motion or pad button given
-// when the program waits for input, for the input adapter to turn into keys.
+// when the program waits for input, for the input translator to turn into keys.
 struct ScriptToken {
     enum class Kind : std::uint8_t { key, wait, after, shot, input };
     Kind kind = Kind::key;

@@ -19,7 +19,7 @@ namespace kolumbra {
 //     after that moment, as a key typed ahead.
 //   - `after:S` at the end: the script ends S seconds after the last key, busy program or not.
 //   - A click, motion or pad button is given, like a key, when the program waits for input: it
-//     goes into inputs() for the input adapter, which types keys toward it and lets the script
+//     goes into inputs() for the input translator, which types keys toward it and lets the script
 //     go on once it has none to type.
 //   - Otherwise the script ends when it is used up and the program waits for input.
 // A key's time, from which the next after: counts, is when it was typed (the run's start before

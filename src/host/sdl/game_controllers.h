@@ -15,8 +15,8 @@ union SDL_Event;
 namespace kolumbra {
 
 // The window's game controllers: opened as SDL finds them, closed as they go, their buttons and
-// sticks made into the adapter's inputs by the pad logic both hosts share. SDL is told to look
-// at the controllers only while one is open or no watch of the input devices can tell when one
+// sticks made into the input translator's inputs by the pad logic both hosts share. SDL is told to
+// look at the controllers only while one is open or no watch of the input devices can tell when one
 // comes. Lives inside SDL's lifetime: its controllers and its watch end before SDL quits.
 class GameControllers {
   public:

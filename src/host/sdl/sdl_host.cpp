@@ -21,6 +21,7 @@
 #include "host/sdl/sdl_keys.h"
 #include "host/sdl/sharp_scaler.h"
 #include "host/sdl/stderr_silenced.h"
+#include "host/sdl/x11_window.h"
 #include "host/system/os.h"
 #include "host/system/printable.h"
 #include "host/system/startup_signals.h"

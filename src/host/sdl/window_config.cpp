@@ -108,7 +108,7 @@ WindowConfigRead parseWindowConfig(std::string_view text) {
             }
             const auto sides = size(value);
             if (!sides) {
-                return problem("size is WIDTHxHEIGHT, from 160x120 to 7680x4320, not " +
+                return problem("size is WIDTHxHEIGHT, " + windowSizes().string() + ", not " +
                                quoted(value));
             }
             sizeSeen = true;

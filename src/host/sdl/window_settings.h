@@ -1,5 +1,7 @@
 #pragma once
 
+#include "host/system/compiled_text.h"
+
 namespace kolumbra {
 
 // How the window opens, as the player asked on the command line.
@@ -21,6 +23,18 @@ struct WindowSettings {
     // F12 saves the frame itself, 640 x 350, rather than the 4:3 picture the window shows.
     bool rawScreenshots = false;
 };
+
+// A window's size as WIDTHxHEIGHT.
+constexpr CompiledText sizeText(int width_px, int height_px) {
+    return decimal(width_px) + "x" + decimal(height_px);
+}
+
+// The sizes a window may have, as "from WxH to WxH", for the help and the messages.
+constexpr CompiledText windowSizes() {
+    return CompiledText("from ") +
+           sizeText(WindowSettings::smallestWidth_px, WindowSettings::smallestHeight_px) + " to " +
+           sizeText(WindowSettings::largestWidth_px, WindowSettings::largestHeight_px);
+}
 
 // How the window was left: full screen or not, and its size out of full screen. Kept from one
 // window to the next.

@@ -2,7 +2,7 @@
 
 #include <SDL2/SDL_syswm.h>
 #if defined(SDL_VIDEO_DRIVER_X11)
-#include <dlfcn.h>
+#include "host/sdl/linux/loaded_xlib.h"
 #endif
 
 #include <atomic>
@@ -59,24 +59,12 @@ int endForGoneDisplay(Display*) {
     std::_Exit(1);
 }
 
-// SDL loads Xlib itself; take the loaded library's function rather than link it again.
-template <typename Function>
-Function xlibFunction(const char* name) {
-    void* xlib = dlopen("libX11.so.6", RTLD_NOW | RTLD_NOLOAD);
-    if (xlib == nullptr) {
-        return nullptr;
-    }
-    auto* const function = reinterpret_cast<Function>(dlsym(xlib, name));
-    dlclose(xlib);  // still loaded by SDL
-    return function;
-}
-
 }  // namespace
 
 X11WindowGuard::X11WindowGuard(unsigned long window) {
     GuardState& guard = state();
-    guard.setErrorHandler = xlibFunction<SetErrorHandler>("XSetErrorHandler");
-    guard.setIoErrorHandler = xlibFunction<SetIoErrorHandler>("XSetIOErrorHandler");
+    guard.setErrorHandler = loadedXlibFunction<SetErrorHandler>("XSetErrorHandler");
+    guard.setIoErrorHandler = loadedXlibFunction<SetIoErrorHandler>("XSetIOErrorHandler");
     if (guard.setErrorHandler != nullptr) {
         guard.window = window;
         guard.previous = guard.setErrorHandler(&passOverGoneWindow);
@@ -94,17 +82,6 @@ bool X11WindowGuard::displayGone() const {
 
 void X11WindowGuard::ending() {
     state().ending = true;
-}
-
-bool fillBlackUntilDrawn(void* display, unsigned long window) {
-    using SetBackground = int (*)(Display*, Window, unsigned long);
-    const auto setBackground = xlibFunction<SetBackground>("XSetWindowBackground");
-    if (setBackground == nullptr) {
-        return false;
-    }
-    auto* const connection = static_cast<Display*>(display);
-    setBackground(connection, window, BlackPixel(connection, DefaultScreen(connection)));
-    return true;
 }
 
 X11WindowGuard::~X11WindowGuard() {
@@ -129,9 +106,6 @@ bool X11WindowGuard::displayGone() const {
     return false;
 }
 void X11WindowGuard::ending() {}
-bool fillBlackUntilDrawn(void*, unsigned long) {
-    return false;
-}
 
 #endif
 

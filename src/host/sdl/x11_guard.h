@@ -24,9 +24,4 @@ class X11WindowGuard {
     void ending();
 };
 
-// Has the X server fill the window black wherever it has not been drawn on (once mapped, and
-// where a resize uncovers it), rather than leave what was there before. `display` is the
-// Display* of SDL's connection. False when Xlib's function cannot be had.
-bool fillBlackUntilDrawn(void* display, unsigned long window);
-
 }  // namespace kolumbra

@@ -16,11 +16,10 @@ struct EmscriptenKeyboardEvent;
 namespace kolumbra {
 
 // The game in a web page: the frame drawn into the page's canvas, keys from the page's keydown
-// events, the mouse, fingers and gamepads as inputs for the adapter (the page hands them to
-// takePointer and takePad), the speaker through Web Audio. The audio context is made at the first
-// key, click or tap, since browsers allow no sound before one (a gamepad's button does not count);
-// tones before it are not heard. One WebHost at a
-// time (it listens to the page's window).
+// events, the mouse, fingers and gamepads as inputs for the input translator (the page hands them
+// to takePointer and takePad), the speaker through Web Audio. The audio context is made at the
+// first key, click or tap, since browsers allow no sound before one (a gamepad's button does not
+// count); tones before it are not heard. One WebHost at a time (it listens to the page's window).
 class WebHost final : public Host {
   public:
     WebHost();
@@ -36,7 +35,7 @@ class WebHost final : public Host {
     void present(const Frame& frame) override;
     void sound(const ToneSegment& segment) override;
 
-    // What the page's mouse, fingers and gamepads gave, for the input adapter.
+    // What the page's mouse, fingers and gamepads gave, for the input translator.
     InputQueue& inputs() { return inputs_; }
     // The page's colours setting, given to `show` now and whenever the player changes it.
     void showColoursThrough(std::function<void(const ShownColours&)> show);

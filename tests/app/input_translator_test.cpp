@@ -1,6 +1,6 @@
-// The input adapter: which keys a click, a right click, motion or a pad button types on each
+// The input translator: which keys a click, a right click, motion or a pad button types on each
 // screen, how a goal is pursued and replaced, and when inputs are dropped.
-#include "app/input_adapter.h"
+#include "app/input_translator.h"
 
 #include <gtest/gtest.h>
 
@@ -83,7 +83,7 @@ InputEvent motion(int x, int y) {
     return PointerInput{PointerInput::Kind::move, x, y};
 }
 
-TEST(InputAdapter, EachScreenTurnsAnInputIntoTheKeysThatBringTheGameToIt) {
+TEST(InputTranslator, EachScreenTurnsAnInputIntoTheKeysThatBringTheGameToIt) {
     using enum KeyWait;
     const struct {
         const char* what;
@@ -148,7 +148,7 @@ TEST(InputAdapter, EachScreenTurnsAnInputIntoTheKeysThatBringTheGameToIt) {
     }
 }
 
-TEST(InputAdapter, ANewInputReplacesTheGoalAndMotionKeepsADropHeadingForItsColumn) {
+TEST(InputTranslator, ANewInputReplacesTheGoalAndMotionKeepsADropHeadingForItsColumn) {
     const GameView move = waitingFor(KeyWait::column, 1);
     const auto dropInto5 = goalAfter(move, click(230, 200), std::nullopt);
     ASSERT_TRUE(dropInto5);
@@ -175,8 +175,8 @@ TEST(InputAdapter, ANewInputReplacesTheGoalAndMotionKeepsADropHeadingForItsColum
         << "a goal whose screen has gone types nothing";
 }
 
-// The adapter reads what each wait for a key answers, and the title's and the menu's place.
-TEST(InputAdapter, EveryWaitForAKeySaysWhatItAnswersAndAFreshMachineForgetsTheLastCase) {
+// The translator reads what each wait for a key answers, and the title's and the menu's place.
+TEST(InputTranslator, EveryWaitForAKeySaysWhatItAnswersAndAFreshMachineForgetsTheLastCase) {
     const struct {
         const char* what;
         void (*procedure)();
@@ -235,7 +235,7 @@ class InputHost final : public Host {
 };
 
 // The game as a test sets it, busy between its waits for input.
-InputAdapter::View viewOf(const GameView& game) {
+InputTranslator::View viewOf(const GameView& game) {
     return [&game](bool waiting) {
         GameView view = game;
         view.wait = waiting ? view.wait : KeyWait::none;
@@ -243,21 +243,21 @@ InputAdapter::View viewOf(const GameView& game) {
     };
 }
 
-TEST(InputAdapter, TypesOneKeyAtEachWaitForInputAndDropsWhatComesWhileTheGameIsBusy) {
+TEST(InputTranslator, TypesOneKeyAtEachWaitForInputAndDropsWhatComesWhileTheGameIsBusy) {
     InputHost host;
     GameView game = waitingFor(KeyWait::column, 1);
-    InputAdapter adapter(host, host.inputs, viewOf(game));
+    InputTranslator translator(host, host.inputs, viewOf(game));
     const auto waitForKey = [&] {
-        adapter.waitUntil(host.now_s + 1, Wake::onInput);
-        return adapter.nextKey();
+        translator.waitUntil(host.now_s + 1, Wake::onInput);
+        return translator.nextKey();
     };
 
     host.arriving = {click(52, 200)};
     EXPECT_EQ(waitForKey(), (KeyEvent{Key::down, 0}));
     host.arriving = {click(400, 200), motion(250, 20)};
-    adapter.waitUntil(host.now_s + 1, Wake::atDeadline);  // the fall: the click is dropped
-    adapter.waitUntil(host.now_s + 1, Wake::atDeadline);  // the motion waits for the next wait
-    EXPECT_FALSE(adapter.nextKey()) << "no key is typed while the game is busy";
+    translator.waitUntil(host.now_s + 1, Wake::atDeadline);  // the fall: the click is dropped
+    translator.waitUntil(host.now_s + 1, Wake::atDeadline);  // the motion waits for the next wait
+    EXPECT_FALSE(translator.nextKey()) << "no key is typed while the game is busy";
     const std::size_t waitsBefore = host.waits.size();
     EXPECT_EQ(waitForKey(), (KeyEvent{Key::right, 0})) << "the stone follows the motion to 5";
     EXPECT_EQ(host.waits.size(), waitsBefore) << "a key toward the goal comes without waiting";
@@ -268,19 +268,19 @@ TEST(InputAdapter, TypesOneKeyAtEachWaitForInputAndDropsWhatComesWhileTheGameIsB
     EXPECT_EQ(waitForKey(), (KeyEvent{Key::right, 0}));
     const KeyEvent typed{Key::character, 'x'};
     host.keyboard = typed;
-    EXPECT_EQ(adapter.nextKey(), typed) << "the keyboard's own key";
+    EXPECT_EQ(translator.nextKey(), typed) << "the keyboard's own key";
     EXPECT_FALSE(waitForKey()) << "a key from the keyboard ends the goal";
 }
 
 // The player's move from column 1: `first` comes at the first wait (a key from the keyboard, or an
-// input the adapter types toward), `meanwhile` while the game acts on that key (the stone slides,
-// or falls after a drop), then each wait takes the key typed toward the goal, the game sliding
-// the stone on each. Gives every key the game took.
+// input the translator types toward), `meanwhile` while the game acts on that key (the stone
+// slides, or falls after a drop), then each wait takes the key typed toward the goal, the game
+// sliding the stone on each. Gives every key the game took.
 std::string keysOfAMove(const std::variant<KeyEvent, InputEvent>& first,
                         const std::vector<InputEvent>& meanwhile) {
     InputHost host;
     GameView game = waitingFor(KeyWait::column, 1);
-    InputAdapter adapter(host, host.inputs, viewOf(game));
+    InputTranslator translator(host, host.inputs, viewOf(game));
     if (const auto* key = std::get_if<KeyEvent>(&first)) {
         host.keyboard = *key;
     } else {
@@ -288,8 +288,8 @@ std::string keysOfAMove(const std::variant<KeyEvent, InputEvent>& first,
     }
     std::string keys;
     for (int wait = 0; wait < 20; ++wait) {
-        adapter.waitUntil(host.now_s + 1, Wake::onInput);
-        const auto key = adapter.nextKey();
+        translator.waitUntil(host.now_s + 1, Wake::onInput);
+        const auto key = translator.nextKey();
         if (!key) {
             break;
         }
@@ -299,7 +299,7 @@ std::string keysOfAMove(const std::variant<KeyEvent, InputEvent>& first,
             host.arriving.assign(meanwhile.begin(), meanwhile.end());
         }
         while (!host.arriving.empty()) {
-            adapter.waitUntil(host.now_s + 0.01, Wake::atDeadline);
+            translator.waitUntil(host.now_s + 0.01, Wake::atDeadline);
         }
         if (!slides) {
             break;
@@ -308,7 +308,7 @@ std::string keysOfAMove(const std::variant<KeyEvent, InputEvent>& first,
     return keys;
 }
 
-TEST(InputAdapter, AClickWhileThePlayersStoneSlidesIsKeptAndOneAfterTheDropIsNot) {
+TEST(InputTranslator, AClickWhileThePlayersStoneSlidesIsKeptAndOneAfterTheDropIsNot) {
     const KeyEvent rightKey{Key::right, 0};
     const InputEvent overColumn8 = motion(388, 200);
     const std::string toColumn8 = "Right Right Right Right Right Right Right";

@@ -1,4 +1,4 @@
-#include "app/input_adapter.h"
+#include "app/input_translator.h"
 
 #include <string_view>
 #include <utility>
@@ -214,10 +214,10 @@ Step stepToward(const GameView& view, const Goal& goal) {
     return {};
 }
 
-InputAdapter::InputAdapter(Host& host, InputQueue& inputs, View view)
+InputTranslator::InputTranslator(Host& host, InputQueue& inputs, View view)
     : host_(host), inputs_(inputs), view_(std::move(view)) {}
 
-void InputAdapter::takeInputs(bool waiting) {
+void InputTranslator::takeInputs(bool waiting) {
     const GameView view = view_(waiting || sliding_);
     while (const auto input = inputs_.next()) {
         const auto* point = std::get_if<PointerInput>(&*input);
@@ -232,7 +232,7 @@ void InputAdapter::takeInputs(bool waiting) {
     }
 }
 
-bool InputAdapter::typeTowardGoal() {
+bool InputTranslator::typeTowardGoal() {
     if (!goal_) {
         return false;
     }
@@ -242,7 +242,7 @@ bool InputAdapter::typeTowardGoal() {
     return typed_.has_value();
 }
 
-void InputAdapter::waitUntil(double time_s, Wake wake) {
+void InputTranslator::waitUntil(double time_s, Wake wake) {
     const bool waiting = wake == Wake::onInput;
     waitedForInput_ = waiting;
     if (waiting) {
@@ -263,7 +263,7 @@ void InputAdapter::waitUntil(double time_s, Wake wake) {
     }
 }
 
-std::optional<KeyEvent> InputAdapter::nextKey() {
+std::optional<KeyEvent> InputTranslator::nextKey() {
     const bool typed = typed_.has_value();
     const std::optional<KeyEvent> key =
         typed ? std::exchange(typed_, std::nullopt) : host_.nextKey();

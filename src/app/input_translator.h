@@ -10,7 +10,7 @@
 
 namespace kolumbra {
 
-// What the input adapter reads of the game at a wait for input.
+// What the input translator reads of the game at a wait for input.
 struct GameView {
     KeyWait wait = KeyWait::none;  // none also while the game is busy
     int selectedButton = firstSelectedButton;
@@ -54,11 +54,11 @@ Step stepToward(const GameView& view, const Goal& goal);
 // next wait (so the stone still follows a pointer that moved during a slide), and a click or a
 // right click while the player's stone slides, which stays the goal (so the stone goes on to the
 // clicked column and drops, or the menu opens). A key from the keyboard ends the goal.
-class InputAdapter final : public Host {
+class InputTranslator final : public Host {
   public:
     using View = std::function<GameView(bool waiting)>;
 
-    InputAdapter(Host& host, InputQueue& inputs, View view = viewOfGame);
+    InputTranslator(Host& host, InputQueue& inputs, View view = viewOfGame);
 
     double now() override { return host_.now(); }
     void waitUntil(double time_s, Wake wake) override;

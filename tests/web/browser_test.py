@@ -10,12 +10,13 @@ program anew; the Colours setting shows the colour-blind palette; a gamepad play
 one visit the page plays with the network gone, another site later served at its address shows
 itself, a new build replaces the files it kept, and a broken one does not.
 
-    tests/web/browser_test.py KOLUMBRA_BINARY SITE_FOLDER [--screenshots FOLDER]
+    tests/web/browser_test.py KOLUMBRA_BINARY SITE_FOLDER --icon-sizes N... [--screenshots FOLDER]
 """
 
 import argparse
 import base64
 import json
+import re
 import shutil
 import subprocess
 import sys
@@ -345,6 +346,16 @@ def check_links(page, kolumbra, work):
             raise Failed(f"for the link {fragment} the page says {message!r}")
 
 
+def fetched(page, address):
+    """The bytes the page fetches from the address (a JavaScript expression)."""
+    return base64.b64decode(page.session.evaluate(
+        f"""fetch({address}).then(answer => answer.arrayBuffer()).then(buffer => {{
+              let text = '';
+              new Uint8Array(buffer).forEach(byte => text += String.fromCharCode(byte));
+              return btoa(text);
+            }})""", await_promise=True))
+
+
 def check_clip(page, tokens, shots, work):
     """Record a clip while the game's first moves are played: the page offers a WebM download
     that FFmpeg decodes, with a picture of the canvas's size and the game's sound."""
@@ -367,12 +378,7 @@ def check_clip(page, tokens, shots, work):
                   lambda kind, value: page.press(value))
     click(record)
     page.wait_until(f"!{saved}.hidden && {saved}.href.startsWith('blob:')", 10, "the clip's link")
-    clip = base64.b64decode(page.session.evaluate(
-        f"""fetch({saved}.href).then(answer => answer.arrayBuffer()).then(buffer => {{
-              let text = '';
-              new Uint8Array(buffer).forEach(byte => text += String.fromCharCode(byte));
-              return btoa(text);
-            }})""", await_promise=True))
+    clip = fetched(page, f"{saved}.href")
     path = work / "clip.webm"
     path.write_bytes(clip)
     decoded = subprocess.run(["ffmpeg", "-v", "error", "-i", str(path), "-f", "null", "-"],
@@ -660,10 +666,31 @@ def check_offline(browser, site, shots):
         session.close()
 
 
+def check_manifest(page, icon_sizes):
+    """The page's manifest, as the browser reads it, lists an icon of each size the build draws,
+    and each is a PNG of its size."""
+    page.load(f"time={START_TIME}")
+    manifest = page.session.call("Page.getAppManifest")
+    if manifest.get("errors"):
+        raise Failed(f"the browser finds faults in the manifest: {manifest['errors']}")
+    icons = json.loads(manifest["data"])["icons"]
+    listed = [icon["sizes"] for icon in icons]
+    if listed != [f"{size}x{size}" for size in icon_sizes]:
+        raise Failed(f"the manifest lists icons of {listed}, the build draws {icon_sizes}")
+    for icon in icons:
+        width, height, _ = png_pixels.read_rgb(fetched(page, json.dumps(icon["src"])), rows=0)
+        if icon["sizes"] != f"{width}x{height}":
+            raise Failed(f"{icon['src']} is {width}x{height}, its manifest says {icon['sizes']}")
+
+
 def version_site(cmake, folder):
-    """Writes the folder's service worker for the files it holds now, as a build does."""
-    files = "index.html,kolumbra.js,kolumbra.wasm,manifest.json,icons/kolumbra-192.png," \
-            "icons/kolumbra-512.png"
+    """Writes the folder's service worker for the files it holds now, as a build does: the files
+    its worker lists."""
+    worker = (folder / "service-worker.js").read_text()
+    listed = re.search(r"^const digests = \{(.*)\};$", worker, re.MULTILINE)
+    if not listed:
+        raise Failed(f"{folder / 'service-worker.js'} lists no digests of the page's files")
+    files = ",".join(re.findall(r"'([^']+)': '[0-9a-f]{64}'", listed.group(1)))
     subprocess.run([cmake, f"-DSITE_DIR={folder}",
                     f"-DTEMPLATE={SOURCE / 'src/host/web/service_worker.js'}",
                     f"-DSITE_FILES={files}", "-P", str(SOURCE / "src/host/web/site_version.cmake")],
@@ -801,6 +828,8 @@ def main():
     arguments = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     arguments.add_argument("kolumbra", type=Path, help="the native binary, for scripted runs")
     arguments.add_argument("site", type=Path, help="the folder the page is served from")
+    arguments.add_argument("--icon-sizes", type=int, nargs="+", required=True,
+                           help="the sizes the build draws the page's icons at")
     arguments.add_argument("--screenshots", type=Path,
                            help="a folder to save the page as a phone shows it, to look at")
     arguments.add_argument("--cmake", default=shutil.which("cmake") or "cmake",
@@ -861,6 +890,8 @@ def main():
                      lambda: check_clip(page, tokens, shots, work)),
                     ("the page's Share makes a link that replays the session so far",
                      lambda: check_share(page, tokens, shots)),
+                    ("the page's manifest lists its icons at the sizes the build draws",
+                     lambda: check_manifest(page, options.icon_sizes)),
                     ("after one visit the page plays with the network gone",
                      lambda: check_offline(browser, options.site, shots)),
                     ("another site served later at the page's address shows itself",

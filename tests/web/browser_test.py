@@ -11,7 +11,8 @@ one visit the page plays with the network gone, another site later served at its
 itself, a new build replaces the files it kept, and a broken one does not.
 
 One case a run, each with a browser of its own:
-    tests/web/browser_test.py CASE KOLUMBRA_BINARY SITE_FOLDER --icon-sizes N... [--screenshots FOLDER]
+    tests/web/browser_test.py CASE KOLUMBRA_BINARY SITE_FOLDER --icon-sizes N...
+                              [--screenshots FOLDER]
     tests/web/browser_test.py --list   (the cases' names, one a line)
 """
 

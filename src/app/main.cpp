@@ -63,16 +63,13 @@ std::string readScriptText(const std::string& path) {
     }
 }
 
-Script readScript(const std::string& path, const std::string& text) {
+Script readScript(const std::string& path) {
+    const std::string text = readScriptText(path);
     try {
         return parseScript(text);
     } catch (const std::runtime_error& error) {
         throw BadInput("kolumbra: " + printablePath(path) + ": " + error.what());
     }
-}
-
-Script readScript(const std::string& path) {
-    return readScript(path, readScriptText(path));
 }
 
 // The shots a script takes, each by its file name in the folder the command line chose.
@@ -298,12 +295,14 @@ class VideoRun {
 };
 
 int runHeadless(const Options& options) {
-    const std::string scriptText = readScriptText(options.scriptPath);
-    Script script = readScript(options.scriptPath, scriptText);
+    Script script = readScript(options.scriptPath);
     refuseUnusableFiles(options, script.tokens, std::nullopt);
     const double startOfDay_s = options.startOfDay_s.value_or(script.startOfDay_s.value_or(noon_s));
+    if (options.tokens) {
+        std::cout << scriptText(script);
+    }
     if (options.link) {
-        std::cout << "index.html" << scriptLinkFragment(scriptText, startOfDay_s) << '\n';
+        std::cout << "index.html" << scriptLinkFragment(script.tokens, startOfDay_s) << '\n';
     }
     HeadlessHost host(std::move(script.tokens), options.maxSeconds);
     std::optional<VideoRun> video;

@@ -182,6 +182,10 @@ constexpr CommandLineOption table[] = {
      "print the script as a link that the page plays back, as\n"
      "index.html#play=...: put the page's address before it",
      [](Options& options, const std::string&) { options.link = true; }},
+    {"--tokens", "", "", Runs::scripted,
+     "print the script's tokens one a line as the run reads\n"
+     "them: its comments left out, each key by its name",
+     [](Options& options, const std::string&) { options.tokens = true; }},
     {"--max-seconds", "", "N", Runs::scripted, kept<maxSecondsHelp>,
      [](Options& options, const std::string& value) {
          options.maxSeconds = parseSeconds(value, "--max-seconds");

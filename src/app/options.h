@@ -26,7 +26,8 @@ struct Options {
     int videoWidth_px = WindowSettings::preferredWidth_px;
     int videoHeight_px = WindowSettings::preferredHeight_px;
     bool videoSizeGiven = false;
-    bool link = false;  // print the script as a link to the page
+    bool link = false;    // print the script as a link to the page
+    bool tokens = false;  // print the script's tokens as the run reads them
     double videoFrom_s = 0;
     double maxSeconds = 3600;
     std::string recordPath;

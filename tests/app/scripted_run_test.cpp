@@ -415,6 +415,24 @@ TEST_F(ScriptedRun, AHugeScriptRunsToItsEnd) {
     EXPECT_EQ(state(file("state.txt")).at("board")[63], '1') << "the last key dropped the stone";
 }
 
+// --tokens prints the script as the run reads it, and the run goes on as without it.
+TEST_F(ScriptedRun, PrintsTheTokensTheRunReads) {
+    const fs::path played =
+        script("# the logo passes\nwait:3.0 \\x0D\t# Start\nshot:menu.png Enter j Down");
+    const auto stateAfter = [&](const std::string& option, const std::string& tag) {
+        const RunResult result =
+            run("--headless " + option + " --script " + played.string() + " --state " +
+                file(tag + ".txt").string() + " > " + file(tag + ".out").string());
+        EXPECT_EQ(result.status, 0) << result.errors;
+        return read(file(tag + ".txt"));
+    };
+    const std::string plain = stateAfter("", "plain");
+    EXPECT_EQ(stateAfter("--tokens", "tokens"), plain);
+    EXPECT_EQ(read(file("tokens.out")), "wait:3\nEnter\nshot:menu.png\nEnter\nj\nDown\n");
+    EXPECT_EQ(read(file("plain.out")), "");
+    EXPECT_NE(plain.find("/00000000/1"), std::string::npos) << "the player's stone dropped";
+}
+
 TEST_F(ScriptedRun, TellsItsVersionAndListsEveryOption) {
     ASSERT_EQ(run("--version > " + file("version.txt").string()).status, 0);
     EXPECT_TRUE(read(file("version.txt")).starts_with("kolumbra 1.")) << read(file("version.txt"));
@@ -423,7 +441,7 @@ TEST_F(ScriptedRun, TellsItsVersionAndListsEveryOption) {
     for (const char* option :
          {"--headless", "--script", "--time", "--screenshot", "--state", "--tones", "--wav",
           "--max-seconds", "--record", "--force", "--fullscreen", "--window", "--mute",
-          "--raw-screenshots", "--palette", "colour-blind", "--help", "--version"}) {
+          "--raw-screenshots", "--palette", "colour-blind", "--tokens", "--help", "--version"}) {
         EXPECT_NE(help.find(option), std::string::npos) << option;
     }
 }

@@ -18,7 +18,8 @@ start=12:00:00
 work=$(mktemp -d)
 source "$(dirname "${BASH_SOURCE[0]}")/window_session.sh"
 
-read -r -a tokens <<<"$(sed 's/#.*//' "$golden" | tr -s ' \t\r\n' ' ')"
+tokens_text=$(script_tokens "$golden")
+mapfile -t tokens <<<"$tokens_text"
 
 # The scripted run's picture and state after the first COUNT tokens as NAME.png and NAME.state,
 # and its picture a blink later.

@@ -13,7 +13,8 @@ here=$(dirname "${BASH_SOURCE[0]}")
 work=$(mktemp -d)
 source "$here/window_session.sh"
 
-read -r -a tokens <<<"$(sed 's/#.*//' "$golden" | tr -s ' \t\r\n' ' ')"
+tokens_text=$(script_tokens "$golden")
+mapfile -t tokens <<<"$tokens_text"
 [[ "${tokens[0]}" == pad:A ]] || fail "the pad script does not begin with A at the logo"
 presses=()
 for token in "${tokens[@]:1}"; do

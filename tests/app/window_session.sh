@@ -123,6 +123,11 @@ reference() {
     done
 }
 
+# The script FILE's tokens as the game reads them, one a line.
+script_tokens() {
+    "$binary" --headless --tokens --script "$1" || fail "the game cannot read the script $1"
+}
+
 # Waits for the window to show the screen NAME made by reference, the pointer in either phase;
 # the last shot is kept in TMPDIR when it does not come.
 shows() {

@@ -112,6 +112,28 @@ TEST(Script, WritesEveryKeyAsATokenThatReadsBackAsIt) {
     EXPECT_EQ(keyToken({Key::character, 0x9A}), "\\x9A");
 }
 
+// A script written back token by token: each kind as the reader takes it, so that what reads
+// scripts through the program sees every token it can hold.
+TEST(Script, WritesEveryTokenAsItReadsBack) {
+    const std::pair<const char*, const char*> scripts[] = {
+        {"time:08:15:00.250 # the start\r\nLeft\tEnter   # a comment Right\n\n",
+         "time:08:15:00.25\nLeft\nEnter\n"},
+        {"wait:1.50 after:0.125 \\x41 wait:3 after:2 Space",
+         "wait:1.5\nafter:0.125\nA\nwait:3\n"
+         "after:2\nSpace\n"},
+        {"j \\x23 \\x84 F10 PageDown Esc", "j\n\\x23\n\\x84\nF10\nPageDown\nEsc\n"},
+        {"shot:a#b.png shot:title.png", "shot:a#b.png\nshot:title.png\n"},
+        {"click:0,0 rclick:639,349 move:052,30", "click:0,0\nrclick:639,349\nmove:52,30\n"},
+        {"pad:A pad:B pad:X pad:Y pad:Start pad:Up pad:Down pad:Left pad:Right",
+         "pad:A\npad:B\npad:X\npad:Y\npad:Start\npad:Up\npad:Down\npad:Left\npad:Right\n"},
+        {"# nothing but a comment", ""},
+    };
+    for (const auto& [script, written] : scripts) {
+        EXPECT_EQ(scriptText(parseScript(script)), written) << script;
+        EXPECT_EQ(scriptText(parseScript(written)), written) << "read back: " << written;
+    }
+}
+
 TEST(Script, WritesTimesAsShortDecimalsThatReadBackExactly) {
     const std::pair<double, const char*> seconds[] = {
         {0, "0"}, {12, "12"}, {1.5, "1.5"}, {0.001, "0.001"}, {1e-7, "0.0000001"}};

@@ -10,12 +10,17 @@ program anew; the Colours setting shows the colour-blind palette; a gamepad play
 one visit the page plays with the network gone, another site later served at its address shows
 itself, a new build replaces the files it kept, and a broken one does not.
 
-    tests/web/browser_test.py KOLUMBRA_BINARY SITE_FOLDER [--screenshots FOLDER]
+One case a run, each with a browser of its own:
+    tests/web/browser_test.py CASE KOLUMBRA_BINARY SITE_FOLDER --icon-sizes N...
+                              [--screenshots FOLDER]
+    tests/web/browser_test.py --list   (the cases' names, one a line)
 """
 
 import argparse
 import base64
+import contextlib
 import json
+import re
 import shutil
 import subprocess
 import sys
@@ -32,7 +37,7 @@ sys.path.insert(0, str(Path(__file__).resolve().parents[2] / "tools"))
 import devtools  # noqa: E402
 import png_pixels  # noqa: E402
 import web_server  # noqa: E402
-from game_script import GAME, PAD_GAME, PHONE_GAME, START_TIME, headless_run, parse_script  # noqa: E402,E501
+from game_script import GAME, PAD_GAME, PHONE_GAME, START_TIME, ScriptError, headless_run  # noqa: E402,E501
 
 WIDTH, HEIGHT = 640, 350
 SCREEN = "document.getElementById('screen')"
@@ -128,6 +133,7 @@ class PageUnderTest:
     def __init__(self, session, address):
         self.session = session
         self.address = address
+        self.kept_name = "browser"  # what a canvas kept after a failure is named after
         session.call("Page.enable")
         session.call("Emulation.setFocusEmulationEnabled", {"enabled": True})
         self._added = []
@@ -173,7 +179,7 @@ class PageUnderTest:
         shown = base64.b64decode(self.evaluate(CANVAS_PIXELS))
         differing = sum(1 for i in range(0, len(shown), 3)
                         if shown[i:i + 3] != expected_rgb[i:i + 3])
-        kept = Path.cwd() / f"browser-{name}.png"
+        kept = Path.cwd() / f"{self.kept_name}-{name}.png"
         kept.write_bytes(base64.b64decode(self.evaluate(
             f"{SCREEN}.toDataURL('image/png').split(',')[1]")))
         raise Failed(f"the canvas never showed the scripted run's picture '{name}' within "
@@ -345,6 +351,16 @@ def check_links(page, kolumbra, work):
             raise Failed(f"for the link {fragment} the page says {message!r}")
 
 
+def fetched(page, address):
+    """The bytes the page fetches from the address (a JavaScript expression)."""
+    return base64.b64decode(page.session.evaluate(
+        f"""fetch({address}).then(answer => answer.arrayBuffer()).then(buffer => {{
+              let text = '';
+              new Uint8Array(buffer).forEach(byte => text += String.fromCharCode(byte));
+              return btoa(text);
+            }})""", await_promise=True))
+
+
 def check_clip(page, tokens, shots, work):
     """Record a clip while the game's first moves are played: the page offers a WebM download
     that FFmpeg decodes, with a picture of the canvas's size and the game's sound."""
@@ -363,16 +379,10 @@ def check_clip(page, tokens, shots, work):
                               {"type": kind, "button": "left", "clickCount": 1, **at})
 
     click(record)
-    follow_script(page, tokens[:tokens.index(("shot", "first-move")) + 1], shots,
-                  lambda kind, value: page.press(value))
+    follow_script(page, until(tokens, "first-move"), shots, lambda kind, value: page.press(value))
     click(record)
     page.wait_until(f"!{saved}.hidden && {saved}.href.startsWith('blob:')", 10, "the clip's link")
-    clip = base64.b64decode(page.session.evaluate(
-        f"""fetch({saved}.href).then(answer => answer.arrayBuffer()).then(buffer => {{
-              let text = '';
-              new Uint8Array(buffer).forEach(byte => text += String.fromCharCode(byte));
-              return btoa(text);
-            }})""", await_promise=True))
+    clip = fetched(page, f"{saved}.href")
     path = work / "clip.webm"
     path.write_bytes(clip)
     decoded = subprocess.run(["ffmpeg", "-v", "error", "-i", str(path), "-f", "null", "-"],
@@ -390,8 +400,7 @@ def check_share(page, tokens, shots):
     """The page's Share control makes a link of the session so far, which replays it in the page
     to the picture it had come to."""
     page.load(f"time={START_TIME}")
-    follow_script(page, tokens[:tokens.index(("shot", "second-move")) + 1], shots,
-                  lambda kind, value: page.press(value))
+    follow_script(page, until(tokens, "second-move"), shots, lambda kind, value: page.press(value))
     field = "document.getElementById('share-link')"
     page.evaluate("document.getElementById('share').click()")
     page.wait_until(f"!{field}.hidden", 10, "the link of the session")
@@ -402,6 +411,11 @@ def check_share(page, tokens, shots):
     page.session.call("Page.navigate", {"url": link})
     page.session.wait_for_event("Page.loadEventFired", 10)
     page.wait_for_picture(shots["second-move"], 60, "shared-second-move")
+
+
+def until(tokens, shot):
+    """The script's tokens up to its shot named `shot`, that one included."""
+    return tokens[:tokens.index(("shot", shot)) + 1]
 
 
 def follow_script(page, tokens, shots, act):
@@ -600,7 +614,7 @@ def check_desktop_guide(page):
         raise Failed("the page scrolls")
 
 
-def check_palette_setting(page, shots, colour_blind_shots):
+def check_palette_setting(page, tokens, shots, colour_blind_shots):
     """The Colours setting shows the game in the colour-blind palette as a scripted run with
     --palette does, at once and after a reload, and the EGA's colours again when set back."""
     page.load(f"time={START_TIME}")
@@ -608,13 +622,12 @@ def check_palette_setting(page, shots, colour_blind_shots):
     page.load(f"time={START_TIME}")
     choose = """(() => { const choice = document.getElementById('palette');
         choice.value = '%s'; choice.dispatchEvent(new Event('change')); })()"""
-    follow_script(page, parse_script("shot:logo wait:3 shot:title"), shots,
-                  lambda kind, value: None)
+    follow_script(page, until(tokens, "title"), shots, lambda kind, value: None)
     page.evaluate(choose % "colour-blind")
     page.wait_for_picture(colour_blind_shots["title"], 5, "the title in the colour-blind palette")
     page.load(f"time={START_TIME}")
-    follow_script(page, parse_script("shot:logo wait:3 shot:title Enter shot:menu"),
-                  colour_blind_shots, lambda kind, value: page.press(value))
+    follow_script(page, until(tokens, "menu"), colour_blind_shots,
+                  lambda kind, value: page.press(value))
     page.evaluate(choose % "ega")
     page.wait_for_picture(shots["menu"], 5, "the menu in the EGA's colours again")
 
@@ -635,7 +648,7 @@ def play_by_pad(page, tokens, shots):
     follow_script(page, tokens, shots, lambda kind, value: page.press_pad(value))
 
 
-def check_offline(browser, site, shots):
+def check_offline(browser, site, tokens, shots):
     """After one visit the page plays with the network gone: no server, and the browser offline."""
     server = web_server.start(site)
     session = browser.open_page()
@@ -654,16 +667,36 @@ def check_offline(browser, site, shots):
     try:
         if page.evaluate("typeof Module") == "undefined":
             raise Failed("with the network gone the page did not load after a visit")
-        follow_script(page, parse_script("shot:logo wait:3 shot:title Enter shot:menu"), shots,
-                      lambda kind, value: page.press(value))
+        follow_script(page, until(tokens, "menu"), shots, lambda kind, value: page.press(value))
     finally:
         session.close()
 
 
+def check_manifest(page, icon_sizes):
+    """The page's manifest, as the browser reads it, lists an icon of each size the build draws,
+    and each is a PNG of its size."""
+    page.load(f"time={START_TIME}")
+    manifest = page.session.call("Page.getAppManifest")
+    if manifest.get("errors"):
+        raise Failed(f"the browser finds faults in the manifest: {manifest['errors']}")
+    icons = json.loads(manifest["data"])["icons"]
+    listed = [icon["sizes"] for icon in icons]
+    if listed != [f"{size}x{size}" for size in icon_sizes]:
+        raise Failed(f"the manifest lists icons of {listed}, the build draws {icon_sizes}")
+    for icon in icons:
+        width, height, _ = png_pixels.read_rgb(fetched(page, json.dumps(icon["src"])), rows=0)
+        if icon["sizes"] != f"{width}x{height}":
+            raise Failed(f"{icon['src']} is {width}x{height}, its manifest says {icon['sizes']}")
+
+
 def version_site(cmake, folder):
-    """Writes the folder's service worker for the files it holds now, as a build does."""
-    files = "index.html,kolumbra.js,kolumbra.wasm,manifest.json,icons/kolumbra-192.png," \
-            "icons/kolumbra-512.png"
+    """Writes the folder's service worker for the files it holds now, as a build does: the files
+    its worker lists."""
+    worker = (folder / "service-worker.js").read_text()
+    listed = re.search(r"^const digests = \{(.*)\};$", worker, re.MULTILINE)
+    if not listed:
+        raise Failed(f"{folder / 'service-worker.js'} lists no digests of the page's files")
+    files = ",".join(re.findall(r"'([^']+)': '[0-9a-f]{64}'", listed.group(1)))
     subprocess.run([cmake, f"-DSITE_DIR={folder}",
                     f"-DTEMPLATE={SOURCE / 'src/host/web/service_worker.js'}",
                     f"-DSITE_FILES={files}", "-P", str(SOURCE / "src/host/web/site_version.cmake")],
@@ -723,7 +756,7 @@ def make_another_build(copy):
     index.write_text(index.read_text() + "<!-- another build -->\n")
 
 
-def check_broken_build_leaves_kept_one(browser, site, work, cmake, shots):
+def check_broken_build_leaves_kept_one(browser, site, work, cmake, tokens, shots):
     """A new build whose kolumbra.wasm came truncated is not kept: whether its worker was made
     from the truncated file (it does not compile) or from the whole one (its digest differs), the
     build kept before plays on, and the console says why."""
@@ -756,7 +789,7 @@ def check_broken_build_leaves_kept_one(browser, site, work, cmake, shots):
             if after != before:
                 raise Failed(f"with a worker {name}, the files kept were {before}, then {after}")
             page.load(f"time={START_TIME}")
-            follow_script(page, parse_script("shot:logo wait:3 shot:title"), shots,
+            follow_script(page, until(tokens, "title"), shots,
                           lambda kind, value: page.press(value))
         finally:
             session.close()
@@ -797,10 +830,120 @@ def check_new_build_replaces_kept_files(browser, site, work, cmake):
         server.server_close()
 
 
+# The scripted runs the cases compare the page with: the script and the options of each.
+SCRIPTED_RUNS = {"game": (GAME, ()), "colour-blind": (GAME, ("--palette", "colour-blind")),
+                 "phone": (PHONE_GAME, ()), "pad": (PAD_GAME, ())}
+
+
+class Setup:
+    """What a case needs, each part made when the case first asks for it and ended with the case:
+    the scripted runs, a browser, and a page on the site, served."""
+
+    def __init__(self, options, work, resources):
+        self.options = options
+        self.work = work
+        self._resources = resources
+        self._runs = {}
+        self._browser = None
+        self._page = None
+
+    def run(self, name):
+        """(tokens, shots, tones) of the scripted run `name`."""
+        if name not in self._runs:
+            text, extra = SCRIPTED_RUNS[name]
+            self._runs[name] = headless_run(self.options.kolumbra, text,
+                                            self.work / f"headless-{name}", extra)
+        return self._runs[name]
+
+    def tokens(self, name="game"):
+        return self.run(name)[0]
+
+    def shots(self, name="game"):
+        return self.run(name)[1]
+
+    @property
+    def browser(self):
+        if self._browser is None:
+            self._browser = self._resources.enter_context(devtools.Chromium(self.work / "chromium"))
+        return self._browser
+
+    @property
+    def page(self):
+        if self._page is None:
+            server = web_server.start(self.options.site)
+            self._resources.callback(server.server_close)
+            self._resources.callback(server.shutdown)
+            session = self.browser.open_page()
+            self._resources.callback(session.close)
+            self._page = PageUnderTest(session, f"http://127.0.0.1:{server.server_address[1]}/")
+            self._page.kept_name = f"browser-{self.options.case}"
+        return self._page
+
+    def browser_log(self, lines):
+        return self._browser.log_tail(lines) if self._browser else []
+
+
+# The cases, by name: what each shows, and the check, given the case's set-up.
+CASES = {
+    "missing_webassembly": ("the page says where WebAssembly is missing",
+                            lambda setup: check_missing_webassembly(setup.page)),
+    "missing_web_audio": ("the game plays silently and says so where Web Audio is missing",
+                          lambda setup: check_missing_web_audio(setup.page,
+                                                                setup.shots()["logo"])),
+    "keys_kept": ("the page keeps the game's keys from the browser and leaves it its own",
+                  lambda setup: check_keys_kept_from_browser(setup.page, setup.shots()["logo"])),
+    "malformed_time": ("a malformed ?time is named on the page",
+                       lambda setup: check_malformed_time(setup.page)),
+    "game": ("a game in the browser shows the scripted run's pictures and sounds its tones",
+             lambda setup: play_game(setup.page, *setup.run("game"))),
+    "desktop_guide": ("the guide says what the menu, the levels, the bar and the colours mean",
+                      lambda setup: check_desktop_guide(setup.page)),
+    "palette": ("the Colours setting shows the scripted run's colour-blind pictures, kept",
+                lambda setup: check_palette_setting(setup.page, setup.tokens(), setup.shots(),
+                                                    setup.shots("colour-blind"))),
+    **{f"phone.{name}": (
+        f"a phone {name} at {size[0]}x{size[1]} shows the picture on top, the keys and the "
+        "guide, plays a game by touch and the keys on screen, and plays again",
+        lambda setup, size=size, name=name: check_phone(
+            setup.page, *size, setup.tokens("phone"), setup.shots("phone"),
+            setup.options.screenshots, name))
+       for name, size in PHONES.items()},
+    "pad": ("a gamepad alone plays a game",
+            lambda setup: play_by_pad(setup.page, setup.tokens("pad"), setup.shots("pad"))),
+    "links": ("a link made of a recording replays it; a broken link is refused in a line",
+              lambda setup: check_links(setup.page, setup.options.kolumbra, setup.work)),
+    "clip": ("a clip recorded in the page downloads as a WebM that decodes",
+             lambda setup: check_clip(setup.page, setup.tokens(), setup.shots(), setup.work)),
+    "share": ("the page's Share makes a link that replays the session so far",
+              lambda setup: check_share(setup.page, setup.tokens(), setup.shots())),
+    "manifest": ("the page's manifest lists its icons at the sizes the build draws",
+                 lambda setup: check_manifest(setup.page, setup.options.icon_sizes)),
+    "offline": ("after one visit the page plays with the network gone",
+                lambda setup: check_offline(setup.browser, setup.options.site, setup.tokens(),
+                                            setup.shots())),
+    "other_site": ("another site served later at the page's address shows itself",
+                   lambda setup: check_other_site_served_later(setup.browser, setup.options.site,
+                                                               setup.work)),
+    "broken_build": ("a broken new build leaves the kept one playing and says so",
+                     lambda setup: check_broken_build_leaves_kept_one(
+                         setup.browser, setup.options.site, setup.work, setup.options.cmake,
+                         setup.tokens(), setup.shots())),
+    "new_build": ("a new build replaces the files the page kept",
+                  lambda setup: check_new_build_replaces_kept_files(
+                      setup.browser, setup.options.site, setup.work, setup.options.cmake)),
+}
+
+
 def main():
+    if sys.argv[1:] == ["--list"]:
+        print(*CASES, sep="\n")
+        return 0
     arguments = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    arguments.add_argument("case", choices=CASES, metavar="CASE", help="the case to run (--list)")
     arguments.add_argument("kolumbra", type=Path, help="the native binary, for scripted runs")
     arguments.add_argument("site", type=Path, help="the folder the page is served from")
+    arguments.add_argument("--icon-sizes", type=int, nargs="+", required=True,
+                           help="the sizes the build draws the page's icons at")
     arguments.add_argument("--screenshots", type=Path,
                            help="a folder to save the page as a phone shows it, to look at")
     arguments.add_argument("--cmake", default=shutil.which("cmake") or "cmake",
@@ -809,92 +952,28 @@ def main():
     options.kolumbra = options.kolumbra.resolve()
     for name in ("index.html", "kolumbra.js", "kolumbra.wasm", "service-worker.js"):
         if not (options.site / name).exists():
-            sys.exit(f"FAILED: {options.site / name} is missing: build the page first "
-                     "(./build.sh web, or cmake --build build --target kolumbra_web)")
+            sys.exit(f"FAILED: {options.case}: {options.site / name} is missing: build the page "
+                     "first (./build.sh web, or cmake --build build --target kolumbra_web)")
 
-    results = []
+    what, check = CASES[options.case]
     browser_log = []
-    with tempfile.TemporaryDirectory(prefix="kolumbra-browser-") as folder:
-        work = Path(folder)
-        tokens = parse_script(GAME)
-        phone_tokens = parse_script(PHONE_GAME)
-        pad_tokens = parse_script(PAD_GAME)
+    with tempfile.TemporaryDirectory(prefix="kolumbra-browser-") as folder, \
+            contextlib.ExitStack() as resources:
+        setup = Setup(options, Path(folder), resources)
         try:
-            shots, tones = headless_run(options.kolumbra, tokens, work / "headless")
-            colour_blind_shots, _ = headless_run(options.kolumbra, tokens,
-                                                 work / "headless-colour-blind",
-                                                 ["--palette", "colour-blind"])
-            phone_shots, _ = headless_run(options.kolumbra, phone_tokens, work / "headless-phone")
-            pad_shots, _ = headless_run(options.kolumbra, pad_tokens, work / "headless-pad")
-        except (OSError, subprocess.SubprocessError) as error:
-            sys.exit(f"FAILED: the scripted run of the game: {error}")
-        server = web_server.start(options.site)
-        try:
-            with devtools.Chromium(work / "chromium") as browser:
-                session = browser.open_page()
-                page = PageUnderTest(session, f"http://127.0.0.1:{server.server_address[1]}/")
-                checks = [
-                    ("the page says where WebAssembly is missing",
-                     lambda: check_missing_webassembly(page)),
-                    ("the game plays silently and says so where Web Audio is missing",
-                     lambda: check_missing_web_audio(page, shots["logo"])),
-                    ("the page keeps the game's keys from the browser and leaves it its own",
-                     lambda: check_keys_kept_from_browser(page, shots["logo"])),
-                    ("a malformed ?time is named on the page", lambda: check_malformed_time(page)),
-                    ("a game in the browser shows the scripted run's pictures and sounds its "
-                     "tones", lambda: play_game(page, tokens, shots, tones)),
-                    ("the guide says what the menu, the levels, the bar and the colours mean",
-                     lambda: check_desktop_guide(page)),
-                    ("the Colours setting shows the scripted run's colour-blind pictures, kept",
-                     lambda: check_palette_setting(page, shots, colour_blind_shots)),
-                    *((f"a phone {name} at {size[0]}x{size[1]} shows the picture on top, the keys "
-                       "and the guide, plays a game by touch and the keys on screen, and plays "
-                       "again",
-                       lambda size=size, name=name: check_phone(
-                           page, *size, phone_tokens, phone_shots, options.screenshots, name))
-                      for name, size in PHONES.items()),
-                    ("a gamepad alone plays a game", lambda: play_by_pad(page, pad_tokens,
-                                                                         pad_shots)),
-                    ("a link made of a recording replays it; a broken link is refused in a line",
-                     lambda: check_links(page, options.kolumbra, work)),
-                    ("a clip recorded in the page downloads as a WebM that decodes",
-                     lambda: check_clip(page, tokens, shots, work)),
-                    ("the page's Share makes a link that replays the session so far",
-                     lambda: check_share(page, tokens, shots)),
-                    ("after one visit the page plays with the network gone",
-                     lambda: check_offline(browser, options.site, shots)),
-                    ("another site served later at the page's address shows itself",
-                     lambda: check_other_site_served_later(browser, options.site, work)),
-                    ("a broken new build leaves the kept one playing and says so",
-                     lambda: check_broken_build_leaves_kept_one(browser, options.site, work,
-                                                                options.cmake, shots)),
-                    ("a new build replaces the files the page kept",
-                     lambda: check_new_build_replaces_kept_files(browser, options.site, work,
-                                                                 options.cmake)),
-                ]
-                for name, check in checks:
-                    try:
-                        check()
-                        results.append((name, None))
-                    except (Failed, devtools.DevToolsError) as failure:
-                        results.append((name, str(failure)))
-                session.close()
-                if any(failure for _, failure in results):
-                    browser_log = browser.log_tail(20)
-        except devtools.DevToolsError as error:
-            sys.exit(f"FAILED: {error}")
-        finally:
-            server.shutdown()
+            check(setup)
+            failure = None
+        except (Failed, devtools.DevToolsError, ScriptError, OSError,
+                subprocess.SubprocessError) as error:
+            failure = str(error)
+            browser_log = setup.browser_log(20)
 
-    for name, failure in results:
-        print(f"{'ok' if failure is None else 'FAILED'}: {name}")
-        if failure:
-            print(f"    {failure}")
+    print(f"{'ok' if failure is None else 'FAILED'}: {options.case}: {what}")
+    if failure:
+        print(f"    {failure}")
     if browser_log:
         print("the end of Chromium's log:", *browser_log, sep="\n    ")
-    failed = sum(1 for _, failure in results if failure)
-    print(f"{len(results) - failed} passed, {failed} failed")
-    return 1 if failed else 0
+    return 1 if failure else 0
 
 
 if __name__ == "__main__":

@@ -1,5 +1,7 @@
 """The game the browser test plays, as a script for the headless scripted run and for the
-browser alike: keys, waits without a key, and shot:NAME where the pictures are compared."""
+browser alike: keys, waits without a key, and shot:NAME.png where the pictures are compared. The
+program reads the script (kolumbra --tokens) and says what it read, so that the browser follows
+the tokens the scripted run played."""
 
 import subprocess
 
@@ -12,13 +14,14 @@ START_TIME = "12:00:00"
 # begins, the expert computer answers every move and wins on a diagonal with its tune, and the
 # menu opens over the finished board.
 GAME = """
-shot:logo wait:3 shot:title Enter shot:menu Enter shot:question j shot:first-move
-Right Down shot:second-move
+shot:logo.png wait:3 shot:title.png Enter shot:menu.png Enter shot:question.png
+j shot:first-move.png
+Right Down shot:second-move.png
 Right Right Down
 Down
 Down
-Down shot:sixth-move
-Right Right Right Down shot:computer-won
+Down shot:sixth-move.png
+Right Right Right Down shot:computer-won.png
 """
 
 
@@ -28,55 +31,66 @@ Right Right Right Down shot:computer-won
 # logo passes on its own, as above: the random numbers are seeded at the moment it ends, which
 # the page must meet to the tick.
 PHONE_GAME = """
-shot:logo wait:3 shot:title click:490,175 shot:menu Enter shot:question j shot:first-move
-click:100,200 shot:second-move
-move:148,30 shot:dragged Down shot:third-move
-click:52,300 shot:fourth-move
-rclick:200,200 shot:menu-in-game click:540,77 shot:continued
-Down shot:fifth-move
-Down shot:sixth-move
-Right Right Right Down shot:computer-won
+shot:logo.png wait:3 shot:title.png click:490,175 shot:menu.png Enter shot:question.png
+j shot:first-move.png
+click:100,200 shot:second-move.png
+move:148,30 shot:dragged.png Down shot:third-move.png
+click:52,300 shot:fourth-move.png
+rclick:200,200 shot:menu-in-game.png click:540,77 shot:continued.png
+Down shot:fifth-move.png
+Down shot:sixth-move.png
+Right Right Right Down shot:computer-won.png
 click:540,301
 """
 
 # The same game with a gamepad alone (pad:BUTTON).
 PAD_GAME = """
-shot:logo wait:3 shot:title pad:A shot:menu pad:A shot:question pad:X shot:first-move
-pad:Right pad:A shot:second-move
+shot:logo.png wait:3 shot:title.png pad:A shot:menu.png pad:A shot:question.png
+pad:X shot:first-move.png
+pad:Right pad:A shot:second-move.png
 pad:Right pad:Right pad:Down
 pad:Down
 pad:Down
-pad:Down shot:sixth-move
-pad:Right pad:Right pad:Right pad:A shot:computer-won
+pad:Down shot:sixth-move.png
+pad:Right pad:Right pad:Right pad:A shot:computer-won.png
 """
 
 
-def parse_script(text):
-    """(kind, value) for each token: ("key", "Enter"), ("wait", "3"), ("shot", "title"),
-    ("click", "100,200"), ("rclick", "100,200"), ("move", "100,200") or ("pad", "A")."""
-    tokens = []
-    for word in text.split():
-        kind, _, value = word.partition(":")
-        known = ("wait", "shot", "click", "rclick", "move", "pad")
-        tokens.append((kind, value) if kind in known and value else ("key", word))
-    return tokens
+# The tokens besides keys, as the program writes them: KIND:VALUE.
+KINDS = ("wait", "after", "shot", "click", "rclick", "move", "pad")
 
 
-def headless_run(kolumbra, tokens, folder, options=()):
-    """Runs the script headless, with the options given; returns its screenshots by name, as
-    RGB bytes, and its tones as (start, Hz, seconds)."""
+def token_of(word):
+    """(kind, value) of a token as the program writes it: ("key", "Enter"), ("wait", "3"),
+    ("shot", "title") for shot:title.png, ("click", "100,200"), ("rclick", "100,200"),
+    ("move", "100,200") or ("pad", "A")."""
+    kind, colon, value = word.partition(":")
+    if not colon or kind not in KINDS:
+        return ("key", word)
+    return (kind, value.removesuffix(".png") if kind == "shot" else value)
+
+
+class ScriptError(RuntimeError):
+    pass
+
+
+def headless_run(kolumbra, text, folder, options=()):
+    """Runs the script headless, with the options given; returns its tokens as the program read
+    them, its screenshots by name, as RGB bytes, and its tones as (start, Hz, seconds)."""
     folder.mkdir(parents=True)
-    words = [f"shot:{value}.png" if kind == "shot" else
-             value if kind == "key" else f"{kind}:{value}" for kind, value in tokens]
     script = folder / "game.script"
-    script.write_text(" ".join(words) + "\n")
-    subprocess.run([str(kolumbra), "--headless", "--script", str(script), "--time", START_TIME,
-                    "--shots", str(folder), "--tones", str(folder / "tones.tsv"), *options],
-                   check=True, timeout=120)
+    script.write_text(text)
+    run = subprocess.run([str(kolumbra), "--headless", "--tokens", "--script", str(script),
+                          "--time", START_TIME, "--shots", str(folder),
+                          "--tones", str(folder / "tones.tsv"), *options],
+                         capture_output=True, text=True, timeout=120)
+    if run.returncode != 0:
+        raise ScriptError(f"the scripted run of {script}: {run.stderr.strip()}")
+    tokens = [token_of(word) for word in run.stdout.splitlines()]
     shots = {}
     for kind, value in tokens:
         if kind == "shot":
             _, _, shots[value] = png_pixels.read_rgb((folder / f"{value}.png").read_bytes())
     tones = [tuple(float(field) for field in line.split("\t"))
              for line in (folder / "tones.tsv").read_text().splitlines() if line]
-    return shots, tones
+    return tokens, shots, tones

@@ -12,6 +12,7 @@
 #include <cstring>
 #include <stdexcept>
 #include <utility>
+#include <variant>
 
 #include "host/input/named_keys.h"
 #include "host/script/time_of_day_text.h"
@@ -288,6 +289,42 @@ std::string keyToken(const KeyEvent& key) {
     char escaped[8];
     std::snprintf(escaped, sizeof escaped, "\\x%02X", key.character);
     return escaped;
+}
+
+std::string tokenText(const ScriptToken& token) {
+    switch (token.kind) {
+        case ScriptToken::Kind::key:
+            return keyToken(token.key);
+        case ScriptToken::Kind::wait:
+            return "wait:" + secondsText(token.seconds);
+        case ScriptToken::Kind::after:
+            return "after:" + secondsText(token.seconds);
+        case ScriptToken::Kind::shot:
+            return "shot:" + token.path;
+        case ScriptToken::Kind::input:
+            break;
+    }
+    if (const auto* const button = std::get_if<PadButton>(&token.input)) {
+        const auto named = std::find_if(std::begin(padButtons), std::end(padButtons),
+                                        [&](const auto& entry) { return entry.second == *button; });
+        return "pad:" + std::string(named->first);
+    }
+    const auto& pointer = std::get<PointerInput>(token.input);
+    const auto named =
+        std::find_if(std::begin(pointerTokens), std::end(pointerTokens),
+                     [&](const auto& entry) { return entry.second == pointer.kind; });
+    return std::string(named->first) + std::to_string(pointer.x) + "," + std::to_string(pointer.y);
+}
+
+std::string scriptText(const Script& script) {
+    std::string text;
+    if (script.startOfDay_s) {
+        text = "time:" + timeOfDayText(*script.startOfDay_s) + "\n";
+    }
+    for (const ScriptToken& token : script.tokens) {
+        text += tokenText(token) + "\n";
+    }
+    return text;
 }
 
 std::string keyLine(const ScriptToken& timing, const KeyEvent& key) {

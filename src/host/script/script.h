@@ -43,6 +43,13 @@ std::string readScriptFile(const std::string& path);
 // The token that types a key: its name, the character itself, or \xNN for its byte.
 std::string keyToken(const KeyEvent& key);
 
+// The token as a script writes it, which parseScript reads back as the same token.
+std::string tokenText(const ScriptToken& token);
+
+// The script as parseScript read it: its time: first if it has one, then one token a line,
+// without its comments.
+std::string scriptText(const Script& script);
+
 // The line of a recorded script that types a key, timed by `timing` (a wait: or an after:).
 std::string keyLine(const ScriptToken& timing, const KeyEvent& key);
 

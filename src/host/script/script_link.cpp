@@ -2,10 +2,10 @@
 
 #include <zlib.h>
 
-#include <sstream>
 #include <stdexcept>
 #include <vector>
 
+#include "host/script/script.h"
 #include "host/script/time_of_day_text.h"
 
 namespace kolumbra {
@@ -13,15 +13,11 @@ namespace kolumbra {
 namespace {
 
 // The script's tokens, one space between each, from the start time on.
-std::string tokensOf(std::string_view script, double startOfDay_s) {
+std::string tokensOf(std::span<const ScriptToken> script, double startOfDay_s) {
     std::string tokens = "time:" + timeOfDayText(startOfDay_s);
-    std::istringstream lines{std::string(script)};
-    for (std::string line; std::getline(lines, line);) {
-        std::istringstream words(line.substr(0, line.find('#')));
-        for (std::string word; words >> word;) {
-            if (!word.starts_with("time:") && !word.starts_with("shot:")) {
-                tokens += ' ' + word;
-            }
+    for (const ScriptToken& token : script) {
+        if (token.kind != ScriptToken::Kind::shot) {
+            tokens += ' ' + tokenText(token);
         }
     }
     return tokens;
@@ -70,7 +66,7 @@ std::string base64url(const std::string& bytes) {
 
 }  // namespace
 
-std::string scriptLinkFragment(std::string_view script, double startOfDay_s) {
+std::string scriptLinkFragment(std::span<const ScriptToken> script, double startOfDay_s) {
     return "#play=" + base64url(deflated(tokensOf(script, startOfDay_s)));
 }
 

@@ -3,13 +3,16 @@
 # font and drives this build (see KOLUMBRA_WEB in CMakeLists.txt).
 set(KOLUMBRA_FONT_SOURCE "" CACHE FILEPATH "The font source the native build generated")
 set(KOLUMBRA_ICON_DIR "" CACHE PATH "Where the native build drew the page's icons")
+set(KOLUMBRA_ICON_SIZES "" CACHE STRING "The sizes of those icons, parted by commas")
 set(KOLUMBRA_SITE_DIR "${CMAKE_BINARY_DIR}/site" CACHE PATH "Where the page goes")
 if(NOT EXISTS "${KOLUMBRA_FONT_SOURCE}")
     message(FATAL_ERROR "The browser build needs the generated font: set KOLUMBRA_FONT_SOURCE")
 endif()
-if(NOT IS_DIRECTORY "${KOLUMBRA_ICON_DIR}")
-    message(FATAL_ERROR "The browser build needs the drawn icons: set KOLUMBRA_ICON_DIR")
+if(NOT IS_DIRECTORY "${KOLUMBRA_ICON_DIR}" OR NOT KOLUMBRA_ICON_SIZES)
+    message(FATAL_ERROR "The browser build needs the drawn icons: set KOLUMBRA_ICON_DIR and "
+                        "KOLUMBRA_ICON_SIZES")
 endif()
+string(REPLACE "," ";" icon_sizes "${KOLUMBRA_ICON_SIZES}")
 
 # The code is compiled at -O2 and the whole optimised at -O3 when linked: 1.5 KB less to load,
 # compressed, than -O3 throughout, and as quick.
@@ -71,20 +74,31 @@ set_property(TARGET kolumbra_calls PROPERTY RULE_LAUNCH_LINK
              "${CMAKE_COMMAND} -E env NODE_PATH=/usr/share/nodejs")
 set_property(TARGET kolumbra PROPERTY RULE_LAUNCH_LINK
              "${CMAKE_COMMAND} -E env NODE_PATH=/usr/share/nodejs ${KOLUMBRA_PYTHON} ${sleeping_script} link")
-configure_file(src/host/web/index.html "${KOLUMBRA_SITE_DIR}/index.html" COPYONLY)
+# The browser's tab shows the smallest icon.
+list(GET icon_sizes 0 smallest_icon)
+set(PAGE_ICON "icons/kolumbra-${smallest_icon}.png")
+configure_file(src/host/web/index.html "${KOLUMBRA_SITE_DIR}/index.html" @ONLY)
 
-# The page as an app a phone keeps: its manifest, its icons, and the service worker that keeps
-# its files for play without a network, versioned by their digest.
-configure_file(src/host/web/manifest.json "${KOLUMBRA_SITE_DIR}/manifest.json" COPYONLY)
+# The page as an app a phone keeps: its manifest, which lists its icons, the icons, and the
+# service worker that keeps its files for play without a network, versioned by their digest.
 set(site_files index.html kolumbra.js kolumbra.wasm manifest.json)
 set(site_file_paths "")
-foreach(size 192 512)
+set(manifest_icons "")
+foreach(size IN LISTS icon_sizes)
     set(icon "${KOLUMBRA_SITE_DIR}/icons/kolumbra-${size}.png")
     add_custom_command(OUTPUT "${icon}"
         COMMAND ${CMAKE_COMMAND} -E copy "${KOLUMBRA_ICON_DIR}/kolumbra-${size}.png" "${icon}"
         DEPENDS "${KOLUMBRA_ICON_DIR}/kolumbra-${size}.png")
     list(APPEND site_files icons/kolumbra-${size}.png)
+    string(CONCAT entry "{\"src\": \"icons/kolumbra-${size}.png\", "
+                        "\"sizes\": \"${size}x${size}\", \"type\": \"image/png\"}")
+    list(APPEND manifest_icons "${entry}")
 endforeach()
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS src/host/web/manifest.json)
+file(READ src/host/web/manifest.json manifest)
+list(JOIN manifest_icons ", " manifest_icons)
+string(JSON manifest SET "${manifest}" icons "[${manifest_icons}]")
+file(CONFIGURE OUTPUT "${KOLUMBRA_SITE_DIR}/manifest.json" CONTENT "${manifest}\n" @ONLY)
 foreach(file ${site_files})
     list(APPEND site_file_paths "${KOLUMBRA_SITE_DIR}/${file}")
 endforeach()

@@ -5,13 +5,11 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <cstdlib>
 #include <iostream>
 #include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
-#include <thread>
 #include <vector>
 
 #include "host/sdl/compose_table.h"
@@ -477,7 +475,5 @@ void SdlHost::rememberWindowedSize() {
 void SdlHost::setTitleNote(const std::string& note) {
     SDL_SetWindowTitle(window_.get(), (note.empty() ? title : title + (": " + note)).c_str());
 }
-
-// A screenshot that cannot be saved costs a line, never the game.
 
 }  // namespace kolumbra

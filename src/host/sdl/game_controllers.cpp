@@ -93,18 +93,18 @@ void GameControllers::added(int deviceIndex) {
     pollWhenOpen();
 }
 
-bool GameControllers::handle(const SDL_Event& event, double now_s, InputQueue& inputs) {
+void GameControllers::handle(const SDL_Event& event, double now_s, InputQueue& inputs) {
     switch (event.type) {
         case SDL_CONTROLLERDEVICEADDED:
             added(event.cdevice.which);
-            return true;
+            break;
         case SDL_CONTROLLERDEVICEREMOVED:
             if (const auto gone = find(event.cdevice.which); gone != controllers_.end()) {
                 pad_.letGo(gone->stick);
                 controllers_.erase(gone);
                 pollWhenOpen();
             }
-            return true;
+            break;
         case SDL_CONTROLLERBUTTONDOWN:
         case SDL_CONTROLLERBUTTONUP:
             if (const auto button = padButton(event.cbutton.button)) {
@@ -114,13 +114,13 @@ bool GameControllers::handle(const SDL_Event& event, double now_s, InputQueue& i
                     pad_.release(*button);
                 }
             }
-            return true;
+            break;
         case SDL_CONTROLLERAXISMOTION: {
             const auto controller = find(event.caxis.which);
             const bool stickAxis = event.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX ||
                                    event.caxis.axis == SDL_CONTROLLER_AXIS_LEFTY;
             if (controller == controllers_.end() || !stickAxis) {
-                return true;
+                break;
             }
             const double value = event.caxis.value / axisTravel;
             PadInputs::Stick& stick = controller->stick;
@@ -129,15 +129,14 @@ bool GameControllers::handle(const SDL_Event& event, double now_s, InputQueue& i
                                                       across ? stick.y : value, now_s)) {
                 inputs.push(*direction);
             }
-            return true;
+            break;
         }
         default:
             // A device came or went: SDL looks at the devices and sends what it finds.
             if (devicesChangedEvent_ != 0 && event.type == devicesChangedEvent_) {
                 SDL_GameControllerUpdate();
-                return true;
             }
-            return false;
+            break;
     }
 }
 

@@ -27,8 +27,8 @@ class GameControllers {
     // Opens SDL's controller subsystem and starts the watch, the first time; without the
     // subsystem (it says so once) the game plays on with the mouse and the keyboard.
     void startOnce();
-    // Takes an event of the controllers, or of the watch; false for any other.
-    bool handle(const SDL_Event& event, double now_s, InputQueue& inputs);
+    // Takes an event of the controllers, or of the watch; any other changes nothing.
+    void handle(const SDL_Event& event, double now_s, InputQueue& inputs);
 
     std::optional<PadButton> repeatDue(double now_s) { return pad_.repeatDue(now_s); }
     std::optional<double> nextRepeat_s() const { return pad_.nextRepeat_s(); }

@@ -9,7 +9,6 @@
 #include <unistd.h>
 
 #include <atomic>
-#include <charconv>
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
@@ -28,6 +27,7 @@
 
 #include "host/script/script.h"
 #include "host/script/time_of_day_text.h"
+#include "soak/command_line.h"
 #include "soak/invariants.h"
 #include "soak/run.h"
 #include "soak/session.h"
@@ -60,17 +60,8 @@ const char* const usage =
     "  --every N             ... every N-th of them (default 10)\n"
     "  --hang-seconds T      a session that runs longer than T s hangs (default 120)\n";
 
-std::uint64_t positive(const std::string& name, const std::string& text) {
-    std::uint64_t value = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (error != std::errc{} || end != text.data() + text.size() || value == 0) {
-        throw std::invalid_argument("kolumbra_soak: " + name +
-                                    " needs a positive whole number, not '" + text + "'");
-    }
-    return value;
-}
-
 Options parseOptions(int argc, char** argv) {
+    const std::string tool = "kolumbra_soak";
     Options options;
     const std::vector<std::string> words(argv + 1, argv + argc);
     for (std::size_t i = 0; i < words.size(); ++i) {
@@ -86,19 +77,19 @@ Options parseOptions(int argc, char** argv) {
             return words[++i];
         };
         if (name == "--sessions") {
-            options.sessions = positive(name, value());
+            options.sessions = positiveOption(tool, name, value());
         } else if (name == "--keys") {
-            options.keys = positive(name, value());
+            options.keys = positiveOption(tool, name, value());
         } else if (name == "--seed") {
-            options.seed = positive(name, value());
+            options.seed = positiveOption(tool, name, value());
         } else if (name == "--keys-per-session") {
-            options.keysPerSession = static_cast<int>(positive(name, value()));
+            options.keysPerSession = static_cast<int>(positiveOption(tool, name, value()));
         } else if (name == "--binary") {
             options.binary = value();
         } else if (name == "--every") {
-            options.every = positive(name, value());
+            options.every = positiveOption(tool, name, value());
         } else if (name == "--hang-seconds") {
-            options.hangSeconds = static_cast<int>(positive(name, value()));
+            options.hangSeconds = static_cast<int>(positiveOption(tool, name, value()));
         } else {
             throw std::invalid_argument("kolumbra_soak: unknown argument '" + name +
                                         "'; see kolumbra_soak --help");

@@ -6,6 +6,7 @@
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <random>
@@ -97,7 +98,18 @@ TEST(WindowCanvas, ShowsWhatScalingTheWholeFrameShowsAtEveryStep) {
                     std::fill_n(frame.rgb.begin() + y * Frame::width + painted.x, painted.width,
                                 colour);
                 }
-                frame.changed = step == 0 ? Frame::whole : painted;
+                frame.changed = painted;
+                if (step == 0) {
+                    frame.changed = Frame::whole;
+                } else if (below(2) == 0) {
+                    const int margin = 1 + below(8);
+                    const int left = std::max(0, painted.x - margin);
+                    const int top = std::max(0, painted.y - margin);
+                    frame.changed = {
+                        left, top,
+                        std::min(Frame::width, painted.x + painted.width + margin) - left,
+                        std::min(Frame::height, painted.y + painted.height + margin) - top};
+                }
                 canvas.show(frame);
             } else if (kind < 8) {
                 SDL_SetWindowSize(window.get(), 160 + below(1100), 120 + below(800));

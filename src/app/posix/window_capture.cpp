@@ -5,7 +5,6 @@
 #include <spawn.h>
 #include <sys/mman.h>
 #include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -14,6 +13,7 @@
 #include <filesystem>
 #include <iostream>
 
+#include "host/files/output_file.h"
 #include "host/script/time_of_day_text.h"
 #include "host/system/printable.h"
 #include "host/video/ffmpeg_encoder.h"
@@ -40,16 +40,15 @@ std::string captureName() {
     return path.string();
 }
 
-// The script on a descriptor of its own, for the render to read as /proc/self/fd/3.
+// The script on a descriptor of its own, for the render to read as /proc/self/fd/3; none, errno
+// saying why, when it cannot be made.
 OwnedDescriptor scriptFile(const std::string& text) {
     OwnedDescriptor file(::memfd_create("kolumbra-capture.script", MFD_CLOEXEC));
-    std::string_view rest = text;
-    while (file.get() >= 0 && !rest.empty()) {
-        const ssize_t count = ::write(file.get(), rest.data(), rest.size());
-        if (count <= 0) {
+    if (file.get() >= 0) {
+        if (const std::optional<int> error = writeAll(file.get(), text)) {
+            errno = *error;
             return OwnedDescriptor();
         }
-        rest.remove_prefix(static_cast<std::size_t>(count));
     }
     return file;
 }

@@ -21,6 +21,11 @@ bool endsWith(std::string_view path, std::string_view suffix) {
                       });
 }
 
+// What both passes start with: ffmpeg says nothing but its errors, and reads no keys.
+std::vector<std::string> quietFfmpeg() {
+    return {"-hide_banner", "-nostdin", "-nostats", "-loglevel", "error"};
+}
+
 }  // namespace
 
 std::optional<VideoKind> videoKindOf(std::string_view path) {
@@ -40,21 +45,11 @@ std::optional<VideoKind> videoKindOf(std::string_view path) {
 
 std::vector<std::string> ffmpegPictureArguments(VideoKind kind, int width_px, int height_px,
                                                 const std::string& pictures) {
-    std::vector<std::string> arguments{"-hide_banner",
-                                       "-nostdin",
-                                       "-nostats",
-                                       "-loglevel",
-                                       "error",
-                                       "-f",
-                                       "rawvideo",
-                                       "-pix_fmt",
-                                       "bgr0",
-                                       "-video_size",
-                                       std::to_string(width_px) + "x" + std::to_string(height_px),
-                                       "-framerate",
-                                       std::to_string(videoFrameRate),
-                                       "-i",
-                                       "pipe:0"};
+    std::vector<std::string> arguments = quietFfmpeg();
+    arguments.insert(arguments.end(),
+                     {"-f", "rawvideo", "-pix_fmt", "bgr0", "-video_size",
+                      std::to_string(width_px) + "x" + std::to_string(height_px), "-framerate",
+                      std::to_string(videoFrameRate), "-i", "pipe:0"});
     const std::vector<std::string> codec = [&]() -> std::vector<std::string> {
         switch (kind) {
             case VideoKind::mp4:
@@ -82,8 +77,8 @@ std::vector<std::string> ffmpegPictureArguments(VideoKind kind, int width_px, in
 
 std::vector<std::string> ffmpegMuxArguments(VideoKind kind, const std::string& pictures,
                                             const std::string& sound, const std::string& output) {
-    std::vector<std::string> arguments{"-hide_banner", "-nostdin", "-nostats",        "-loglevel",
-                                       "error",        "-i",       "file:" + pictures};
+    std::vector<std::string> arguments = quietFfmpeg();
+    arguments.insert(arguments.end(), {"-i", "file:" + pictures});
     const std::vector<std::string> sounded{
         "-f",   "s16le", "-ar",  std::to_string(videoSampleRate_hz),
         "-ac",  "1",     "-i",   "file:" + sound,

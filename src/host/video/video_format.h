@@ -14,10 +14,6 @@ inline constexpr int videoSampleRate_hz = 44100;
 inline constexpr int videoSamplesPerFrame = videoSampleRate_hz / videoFrameRate;
 static_assert(videoSamplesPerFrame * videoFrameRate == videoSampleRate_hz);
 
-// The picture's size when none is given: the window's largest size by default.
-inline constexpr int videoDefaultWidth_px = 1280;
-inline constexpr int videoDefaultHeight_px = 960;
-
 // What a video file's name asks for: .mp4 (H.264 and AAC, which every phone and site plays),
 // .webm (VP9 and Opus), .mkv (FFV1 and FLAC: lossless, for exact comparisons) or .webp (an
 // animated picture without sound, that a repository's page shows inline).

@@ -166,9 +166,7 @@ void refuseUnusableFiles(const Options& options, const std::vector<ScriptToken>&
     }
     for (const auto& [what, path] : outputs) {
         if (what != "--script") {
-            removeStaleTemporaryFiles(std::filesystem::path(path).parent_path().empty()
-                                          ? "."
-                                          : std::filesystem::path(path).parent_path().string());
+            removeStaleTemporaryFiles(folderOf(path));
         }
     }
 }
@@ -255,11 +253,9 @@ class VideoRun {
         : path_(options.videoPath),
           file_(attempt([&] { return ReplacingFile(options.videoPath); })),
           video_(attempt([&] {
-              const std::filesystem::path folder =
-                  std::filesystem::path(file_.partPath()).parent_path();
               return FfmpegVideo(findFfmpeg().value_or("ffmpeg"), *videoKindOf(options.videoPath),
                                  options.videoWidth_px, options.videoHeight_px,
-                                 folder.empty() ? "." : folder.string());
+                                 folderOf(file_.partPath()));
           })),
           filmed_(run, video_, options.videoWidth_px, options.videoHeight_px, options.videoFrom_s) {
     }

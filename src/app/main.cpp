@@ -7,6 +7,7 @@
 #include <functional>
 #include <iostream>
 #include <optional>
+#include <set>
 #include <span>
 #include <stdexcept>
 #include <string>
@@ -164,10 +165,15 @@ void refuseUnusableFiles(const Options& options, const std::vector<ScriptToken>&
                        " seconds of sound; give --max-seconds " + secondsText(longestWav_s) +
                        " or less");
     }
+    // Each folder once, however many of the outputs (a script's shots) it holds.
+    std::set<std::string> folders;
     for (const auto& [what, path] : outputs) {
         if (what != "--script") {
-            removeStaleTemporaryFiles(folderOf(path));
+            folders.insert(folderOf(path));
         }
+    }
+    for (const std::string& folder : folders) {
+        removeStaleTemporaryFiles(folder);
     }
 }
 

@@ -7,6 +7,7 @@
 #include <functional>
 #include <iostream>
 #include <optional>
+#include <set>
 #include <span>
 #include <stdexcept>
 #include <string>
@@ -164,12 +165,15 @@ void refuseUnusableFiles(const Options& options, const std::vector<ScriptToken>&
                        " seconds of sound; give --max-seconds " + secondsText(longestWav_s) +
                        " or less");
     }
+    // Each folder once, however many of the outputs (a script's shots) it holds.
+    std::set<std::string> folders;
     for (const auto& [what, path] : outputs) {
         if (what != "--script") {
-            removeStaleTemporaryFiles(std::filesystem::path(path).parent_path().empty()
-                                          ? "."
-                                          : std::filesystem::path(path).parent_path().string());
+            folders.insert(folderOf(path));
         }
+    }
+    for (const std::string& folder : folders) {
+        removeStaleTemporaryFiles(folder);
     }
 }
 
@@ -255,11 +259,9 @@ class VideoRun {
         : path_(options.videoPath),
           file_(attempt([&] { return ReplacingFile(options.videoPath); })),
           video_(attempt([&] {
-              const std::filesystem::path folder =
-                  std::filesystem::path(file_.partPath()).parent_path();
               return FfmpegVideo(findFfmpeg().value_or("ffmpeg"), *videoKindOf(options.videoPath),
                                  options.videoWidth_px, options.videoHeight_px,
-                                 folder.empty() ? "." : folder.string());
+                                 folderOf(file_.partPath()));
           })),
           filmed_(run, video_, options.videoWidth_px, options.videoHeight_px, options.videoFrom_s) {
     }

@@ -26,11 +26,6 @@ constexpr int mostLinks = 40;
     throw std::runtime_error("kolumbra: cannot write " + printablePath(path) + ": " + cause);
 }
 
-std::string folderOf(const std::string& path) {
-    const std::string parent = fs::path(path).parent_path().string();
-    return parent.empty() ? "." : parent;
-}
-
 // A name with the links at its end followed as the system follows them (those within its
 // folders it follows itself when the file is opened): `problem` says why not.
 struct Resolution {
@@ -83,6 +78,11 @@ std::string whyNoFolder(const std::string& folder) {
 }
 
 }  // namespace
+
+std::string folderOf(const std::string& path) {
+    const std::string parent = fs::path(path).parent_path().string();
+    return parent.empty() ? "." : parent;
+}
 
 std::optional<int> writeAll(int file, std::string_view bytes) {
     while (!bytes.empty()) {

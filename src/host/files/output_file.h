@@ -44,6 +44,9 @@ class ReplacingFile {
     std::optional<TemporaryFile> temporary_;
 };
 
+// The folder of the file at `path`: "." for a name without one.
+std::string folderOf(const std::string& path);
+
 // Writes all of `bytes` to an open file: nothing, or the errno of the write that failed (ENOSPC
 // for one that wrote nothing).
 std::optional<int> writeAll(int file, std::string_view bytes);

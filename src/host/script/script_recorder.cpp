@@ -85,8 +85,7 @@ ScriptRecorder::ScriptRecorder(const std::string& path, bool replace, double sta
         cannotRecord(path, "cannot be created (" + *why + "); give a shorter name");
     }
     lockName();
-    const std::string parent = std::filesystem::path(path).parent_path().string();
-    temporary_.emplace(parent.empty() ? "." : parent);
+    temporary_.emplace(folderOf(path));
     if (temporary_->descriptor() < 0) {
         const int error = temporary_->error();
         temporary_.reset();

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <memory>
+#include "host/system/os.h"
 
 namespace kolumbra {
 
@@ -27,8 +27,7 @@ class HandOver {
     HandOver& operator=(const HandOver&) = delete;
 
   private:
-    struct Held;  // what the system holds back meanwhile
-    std::unique_ptr<Held> held_;
+    os::EndingSignalsHeld held_;
 };
 
 // For a run that ends by a signal as any command does: the default handling again, after

@@ -50,6 +50,15 @@ bool sharedByAll(const struct stat& folder) {
     return (folder.st_mode & (S_ISVTX | S_IWOTH)) == (S_ISVTX | S_IWOTH);
 }
 
+FileOwnership ownershipOf(const struct stat& status) {
+    return FileOwnership{status.st_mode & 07777U, status.st_uid, status.st_gid};
+}
+
+FileIdentity identityOf(const struct stat& status) {
+    return FileIdentity{static_cast<std::uint64_t>(status.st_dev),
+                        static_cast<std::uint64_t>(status.st_ino)};
+}
+
 }  // namespace
 
 int openForReading(const std::string& path) {
@@ -93,18 +102,12 @@ int openLocked(const std::string& path) {
 
 std::optional<FileOwnership> ownership(const std::string& path) {
     struct stat status {};
-    if (::stat(path.c_str(), &status) != 0) {
-        return std::nullopt;
-    }
-    return FileOwnership{status.st_mode & 07777U, status.st_uid, status.st_gid};
+    return ::stat(path.c_str(), &status) == 0 ? std::optional(ownershipOf(status)) : std::nullopt;
 }
 
 std::optional<FileOwnership> ownership(int file) {
     struct stat status {};
-    if (::fstat(file, &status) != 0) {
-        return std::nullopt;
-    }
-    return FileOwnership{status.st_mode & 07777U, status.st_uid, status.st_gid};
+    return ::fstat(file, &status) == 0 ? std::optional(ownershipOf(status)) : std::nullopt;
 }
 
 OwnershipTaken inheritOwnership(int file, const std::optional<FileOwnership>& old,
@@ -173,20 +176,12 @@ bool folderWritable(const std::string& folder) {
 
 std::optional<FileIdentity> fileIdentity(const std::string& path) {
     struct stat status {};
-    if (::stat(path.c_str(), &status) != 0) {
-        return std::nullopt;
-    }
-    return FileIdentity{static_cast<std::uint64_t>(status.st_dev),
-                        static_cast<std::uint64_t>(status.st_ino)};
+    return ::stat(path.c_str(), &status) == 0 ? std::optional(identityOf(status)) : std::nullopt;
 }
 
 std::optional<FileIdentity> fileIdentity(int file) {
     struct stat status {};
-    if (::fstat(file, &status) != 0) {
-        return std::nullopt;
-    }
-    return FileIdentity{static_cast<std::uint64_t>(status.st_dev),
-                        static_cast<std::uint64_t>(status.st_ino)};
+    return ::fstat(file, &status) == 0 ? std::optional(identityOf(status)) : std::nullopt;
 }
 
 std::size_t longestPath_bytes() {

@@ -1,7 +1,5 @@
 #include "host/system/startup_signals.h"
 
-#include <pthread.h>
-
 #include <array>
 #include <csignal>
 #include <cstddef>
@@ -44,15 +42,6 @@ void handleTaken(void (*handler)(int)) {
     }
 }
 
-sigset_t both() {
-    sigset_t set;
-    sigemptyset(&set);
-    for (const int signal : signals) {
-        sigaddset(&set, signal);
-    }
-    return set;
-}
-
 }  // namespace
 
 void note() {
@@ -68,19 +57,12 @@ bool came() {
     return noted != 0;
 }
 
-struct HandOver::Held {
-    sigset_t before;
-};
-
-HandOver::HandOver() : held_(std::make_unique<Held>()) {
-    const sigset_t held = both();
-    pthread_sigmask(SIG_BLOCK, &held, &held_->before);
+// The signals are held by held_ from before the handlers change until after.
+HandOver::HandOver() {
     handleTaken(SIG_DFL);
 }
 
-HandOver::~HandOver() {
-    pthread_sigmask(SIG_SETMASK, &held_->before, nullptr);
-}
+HandOver::~HandOver() = default;
 
 void endBySignals(void (*cleanUp)()) {
     beforeEnding = cleanUp;

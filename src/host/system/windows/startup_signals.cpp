@@ -43,8 +43,6 @@ BOOL WINAPI endAfterCleanUp(DWORD) {
 
 }  // namespace
 
-struct HandOver::Held {};
-
 void note() {
     SetConsoleCtrlHandler(noteControl, TRUE);
 }

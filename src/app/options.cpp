@@ -67,24 +67,11 @@ double parseSeconds(const std::string& text, const std::string& option) {
 // WIDTHxHEIGHT, each side in the range the window accepts, for `option`.
 std::pair<int, int> parseSize(const std::string& text, const std::string& option,
                               const std::string& wanted) {
-    const std::size_t cross = text.find_first_of("xX");
-    const auto side = [&](std::size_t from, std::size_t to, int smallest, int largest) {
-        int value = 0;
-        const char* const first = text.data() + from;
-        const char* const last = text.data() + to;
-        const auto [end, error] = std::from_chars(first, last, value);
-        if (first == last || error != std::errc{} || end != last || value < smallest ||
-            value > largest) {
-            badValue(option, wanted, text);
-        }
-        return value;
-    };
-    if (cross == std::string::npos) {
+    const auto size = readWindowSize(text);
+    if (!size) {
         badValue(option, wanted, text);
     }
-    return {side(0, cross, WindowSettings::smallestWidth_px, WindowSettings::largestWidth_px),
-            side(cross + 1, text.size(), WindowSettings::smallestHeight_px,
-                 WindowSettings::largestHeight_px)};
+    return *size;
 }
 
 void parseWindowSize(const std::string& text, WindowSettings& window) {

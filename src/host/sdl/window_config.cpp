@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <charconv>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -28,31 +27,6 @@ std::string_view trimmed(std::string_view text) {
         return {};
     }
     return text.substr(first, text.find_last_not_of(" \t\r") - first + 1);
-}
-
-std::optional<int> side(std::string_view text, int smallest, int largest) {
-    int value = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (text.empty() || error != std::errc{} || end != text.data() + text.size() ||
-        value < smallest || value > largest) {
-        return std::nullopt;
-    }
-    return value;
-}
-
-std::optional<std::pair<int, int>> size(std::string_view text) {
-    const std::size_t cross = text.find_first_of("xX");
-    if (cross == std::string_view::npos) {
-        return std::nullopt;
-    }
-    const auto width = side(text.substr(0, cross), WindowSettings::smallestWidth_px,
-                            WindowSettings::largestWidth_px);
-    const auto height = side(text.substr(cross + 1), WindowSettings::smallestHeight_px,
-                             WindowSettings::largestHeight_px);
-    if (!width || !height) {
-        return std::nullopt;
-    }
-    return std::pair{*width, *height};
 }
 
 std::string quoted(std::string_view text) {
@@ -106,7 +80,7 @@ WindowConfigRead parseWindowConfig(std::string_view text) {
             if (sizeSeen) {
                 return problem("size is given twice");
             }
-            const auto sides = size(value);
+            const auto sides = readWindowSize(value);
             if (!sides) {
                 return problem("size is WIDTHxHEIGHT, " + windowSizes().string() + ", not " +
                                quoted(value));

@@ -1,5 +1,11 @@
 #pragma once
 
+#include <charconv>
+#include <optional>
+#include <string_view>
+#include <system_error>
+#include <utility>
+
 #include "host/system/compiled_text.h"
 
 namespace kolumbra {
@@ -27,6 +33,32 @@ struct WindowSettings {
 // A window's size as WIDTHxHEIGHT.
 constexpr CompiledText sizeText(int width_px, int height_px) {
     return decimal(width_px) + "x" + decimal(height_px);
+}
+
+// A window's size as sizeText writes it (the x may also be an X), within the sizes a window may
+// have; none when the text is not one. The command line and the kept window's file read it so.
+inline std::optional<std::pair<int, int>> readWindowSize(std::string_view text) {
+    const auto side = [](std::string_view digits, int smallest, int largest) {
+        int value = 0;
+        const char* const last = digits.data() + digits.size();
+        const auto [end, error] = std::from_chars(digits.data(), last, value);
+        return !digits.empty() && error == std::errc{} && end == last && value >= smallest &&
+                       value <= largest
+                   ? std::optional<int>(value)
+                   : std::nullopt;
+    };
+    const std::size_t cross = text.find_first_of("xX");
+    if (cross == std::string_view::npos) {
+        return std::nullopt;
+    }
+    const auto width = side(text.substr(0, cross), WindowSettings::smallestWidth_px,
+                            WindowSettings::largestWidth_px);
+    const auto height = side(text.substr(cross + 1), WindowSettings::smallestHeight_px,
+                             WindowSettings::largestHeight_px);
+    if (!width || !height) {
+        return std::nullopt;
+    }
+    return std::pair{*width, *height};
 }
 
 // The sizes a window may have, as "from WxH to WxH", for the help and the messages.

@@ -51,49 +51,28 @@ set_source_files_properties("${CMAKE_BINARY_DIR}/kolumbra.rc" PROPERTIES OBJECT_
 
 # The tests that apply on Windows, run under Wine (CMAKE_CROSSCOMPILING_EMULATOR). Left out:
 # what only Linux has (the device watch), what reads the program's Linux behaviour of
-# symbolic links, permissions, resource limits and signals, and what needs a display.
+# symbolic links, permissions, resource limits and signals, what needs a display, and the setting
+# of the environment, which serves only the compose table's test.
 set(BUILD_GMOCK ON)
 set(INSTALL_GTEST OFF)
 add_subdirectory(/usr/src/googletest "${CMAKE_BINARY_DIR}/googletest" EXCLUDE_FROM_ALL)
-set(linux_only_tests
-    tests/host/device_watch_test.cpp tests/host/compose_table_test.cpp tests/host/output_file_test.cpp
-    tests/host/script_recorder_test.cpp tests/host/sdl_audio_test.cpp tests/host/sdl_host_test.cpp
-    tests/host/window_config_test.cpp tests/host/window_picture_test.cpp
-    tests/host/window_input_test.cpp tests/host/paced_host_test.cpp
-    tests/app/icon_test.cpp tests/app/scripted_run_test.cpp tests/app/session_replay_test.cpp)
-list(TRANSFORM linux_only_tests PREPEND "${CMAKE_SOURCE_DIR}/")
 include(GoogleTest)
-file(GLOB support_sources CONFIGURE_DEPENDS tests/support/*.cpp)
-# Setting the environment serves only the compose table's test, which is Linux's.
-list(REMOVE_ITEM support_sources "${CMAKE_SOURCE_DIR}/tests/support/environment.cpp")
-foreach(area platform screens core opponent player host app)
-    file(GLOB_RECURSE test_sources CONFIGURE_DEPENDS tests/${area}/*.cpp)
-    list(REMOVE_ITEM test_sources ${linux_only_tests})
-    add_executable(${area}_tests ${test_sources} ${support_sources})
-    target_include_directories(${area}_tests PRIVATE tests)
-    target_link_libraries(${area}_tests PRIVATE kolumbra_app kolumbra_sdl kolumbra_video
-                                                kolumbra_window_icon gtest_main gmock)
-    gtest_discover_tests(${area}_tests DISCOVERY_TIMEOUT 120 DISCOVERY_MODE PRE_TEST
-                         PROPERTIES TIMEOUT 60)
-    if(area STREQUAL "app")
-        target_compile_definitions(app_tests PRIVATE
-                                   KOLUMBRA_MAN_PAGE="${CMAKE_SOURCE_DIR}/docs/kolumbra.6")
-    endif()
-endforeach()
+kolumbra_unit_tests(LIBRARIES gtest_main gmock
+    LEAVE_OUT tests/host/device_watch_test.cpp tests/host/compose_table_test.cpp
+              tests/host/output_file_test.cpp tests/host/script_recorder_test.cpp
+              tests/host/sdl_audio_test.cpp tests/host/sdl_host_test.cpp
+              tests/host/window_config_test.cpp tests/host/window_picture_test.cpp
+              tests/host/window_input_test.cpp tests/host/paced_host_test.cpp
+              tests/app/icon_test.cpp tests/app/scripted_run_test.cpp
+              tests/app/session_replay_test.cpp tests/support/environment.cpp
+    DISCOVERY DISCOVERY_TIMEOUT 120 DISCOVERY_MODE PRE_TEST PROPERTIES TIMEOUT 60)
 
 # The golden runs, which give the Linux build's bytes.
 file(GENERATE OUTPUT "${CMAKE_BINARY_DIR}/kolumbra-under-wine"
      CONTENT "#!/bin/sh\nexec ${CMAKE_CROSSCOMPILING_EMULATOR} '$<TARGET_FILE:kolumbra>' \"$@\"\n"
      FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ
                       WORLD_EXECUTE)
-file(GLOB golden_scripts CONFIGURE_DEPENDS tests/golden/*.script)
-foreach(script ${golden_scripts})
-    get_filename_component(name "${script}" NAME_WE)
-    add_test(NAME Golden.${name}
-             COMMAND bash ${CMAKE_SOURCE_DIR}/tests/golden/check.sh
-                     ${CMAKE_BINARY_DIR}/kolumbra-under-wine ${script})
-    set_tests_properties(Golden.${name} PROPERTIES TIMEOUT 60)
-endforeach()
+kolumbra_golden_runs(${CMAKE_BINARY_DIR}/kolumbra-under-wine)
 
 # The zip and the installer, named with the version.
 set(KOLUMBRA_PACKAGE_DIR "${CMAKE_BINARY_DIR}/packages" CACHE PATH

@@ -30,8 +30,7 @@ point_at() {
 
 # The keys of the recording, one line: the waits, the start time and the comments left out.
 recorded_keys() {
-    sed 's/#.*//' "$work/session.script" | tr -s "[:blank:]" "\n" |
-        grep -vE '^(wait|after|time):|^$' | paste -sd' '
+    script_tokens "$work/session.script" | grep -vE '^(wait|after|time):' | paste -sd' '
 }
 
 # Whether the window's strip above the board shows what the reference picture NAME shows there.

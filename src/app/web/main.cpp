@@ -17,7 +17,6 @@
 #include "host/script/playback_host.h"
 #include "host/script/script.h"
 #include "host/script/session_record.h"
-#include "host/script/time_of_day_text.h"
 #include "host/web/page.h"
 #include "host/web/web_host.h"
 #include "platform/machine.h"
@@ -44,8 +43,7 @@ std::optional<std::string> queryParameter(const char* name) {
 class PageSessionScript final : public kolumbra::SessionRecord {
   public:
     explicit PageSessionScript(double startOfDay_s) {
-        kolumbra_page_session_line(
-            ("time:" + kolumbra::timeOfDayText(startOfDay_s) + "\n").c_str());
+        kolumbra_page_session_line(kolumbra::timeLine(startOfDay_s).c_str());
     }
     void key(const kolumbra::ScriptToken& timing, const kolumbra::KeyEvent& key) override {
         kolumbra_page_session_line(kolumbra::keyLine(timing, key).c_str());

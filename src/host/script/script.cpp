@@ -319,7 +319,7 @@ std::string tokenText(const ScriptToken& token) {
 std::string scriptText(const Script& script) {
     std::string text;
     if (script.startOfDay_s) {
-        text = "time:" + timeOfDayText(*script.startOfDay_s) + "\n";
+        text = timeLine(*script.startOfDay_s);
     }
     for (const ScriptToken& token : script.tokens) {
         text += tokenText(token) + "\n";
@@ -335,6 +335,10 @@ std::string keyLine(const ScriptToken& timing, const KeyEvent& key) {
         line = "wait:" + secondsText(timing.seconds) + " ";
     }
     return line + keyToken(key) + "\n";
+}
+
+std::string timeLine(double startOfDay_s) {
+    return "time:" + timeOfDayText(startOfDay_s) + "\n";
 }
 
 std::string secondsText(double seconds) {

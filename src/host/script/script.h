@@ -53,6 +53,9 @@ std::string scriptText(const Script& script);
 // The line of a recorded script that types a key, timed by `timing` (a wait: or an after:).
 std::string keyLine(const ScriptToken& timing, const KeyEvent& key);
 
+// The time: line that starts a script at this time of day.
+std::string timeLine(double startOfDay_s);
+
 // Seconds as a script writes them: the shortest decimal that reads back as the same number.
 std::string secondsText(double seconds);
 

@@ -10,7 +10,6 @@
 #include <stdexcept>
 
 #include "host/files/output_file.h"
-#include "host/script/time_of_day_text.h"
 #include "host/system/os.h"
 #include "host/system/printable.h"
 
@@ -33,8 +32,8 @@ std::string header(double startOfDay_s) {
     std::strftime(date, sizeof date, "%Y-%m-%d at %H:%M:%S", &local);
     return std::string("# A Kolumbra session, recorded in the window on ") + date +
            ".\n# Replay it with kolumbra --headless --script FILE, or in the window with "
-           "kolumbra --script FILE.\ntime:" +
-           timeOfDayText(startOfDay_s) + "\n";
+           "kolumbra --script FILE.\n" +
+           timeLine(startOfDay_s);
 }
 
 }  // namespace
